@@ -1,0 +1,81 @@
+#include "app/commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/options.h"
+#include "framework/ex_level_manager.h"
+#include "framework/game_host.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+
+namespace rowfire::app {
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: rowfire [--headless] [--frames N] [--seed S]\n"
+               "       rowfire validate\n"
+               "       rowfire prefs list | get KEY | set KEY VALUE | reset\n");
+  return 2;
+}
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+void PrintLevelSummary() {
+  auto* levels = EX_LevelManager::Instance();
+  if (!levels) return;
+  const std::string entry = levels->ChosenEntry();
+  std::printf("progress %d (stage %d), level entry \"%s\" (index %d of %d), level file %s\n",
+              levels->currentLevelNumber, levels->currentLevelNumber + 1, entry.c_str(),
+              levels->ChosenIndex(), levels->levelCount,
+              EX_LevelManager::IsLevelNumber(entry)
+                  ? rf::resources::AssetDataPath(levels->LevelsUrl() + entry).c_str()
+                  : "(none)");
+}
+
+}  // namespace
+
+int RunGame(const std::vector<std::string>& args) {
+  Flags flags(args, {"--frames", "--seed"}, {"--headless"});
+  const auto frames = flags.Int("--frames", 0, 100'000'000);
+  const auto seed = flags.Int("--seed", 0, INT64_MAX);
+  if (!flags.ok() || !flags.Positional().empty()) {
+    std::fprintf(stderr, "rowfire: %s\n",
+                 flags.ok() ? ("unexpected argument " + flags.Positional()[0]).c_str()
+                            : flags.error().c_str());
+    return Usage();
+  }
+  const bool headless = flags.Has("--headless") || !HasDisplay();
+  GameHostOptions options;
+  options.headless = true;  // the window arrives with the renderer
+  options.seed = static_cast<uint64_t>(seed.value_or(1));
+  options.prefs_path = rf::PrefsStore::DefaultPath();
+  auto host = CreateGameHost(options);
+  if (!host->LoadScene(0)) {
+    std::fprintf(stderr, "rowfire: the game scene could not be loaded\n");
+    return 1;
+  }
+  PrintLevelSummary();
+  const int count = static_cast<int>(frames.value_or(600));
+  host->RunFrames(count);
+  std::printf("%s run: %d frames, %.2f s of game time\n", headless ? "headless" : "windowless",
+              count, rf::Time::GameTime());
+  host->Quit();
+  return 0;
+}
+
+int Main(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "validate")
+    return Validate({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "prefs")
+    return PrefsTool({args.begin() + 1, args.end()});
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(), 0;
+  return RunGame(args);
+}
+
+}  // namespace rowfire::app

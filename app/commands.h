@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace rowfire::app {
+
+// Dispatches the command line; returns the process exit status.
+int Main(const std::vector<std::string>& args);
+
+int RunGame(const std::vector<std::string>& args);
+int Validate(const std::vector<std::string>& args);
+int PrefsTool(const std::vector<std::string>& args);
+
+}  // namespace rowfire::app

@@ -1,0 +1,92 @@
+// rowfire prefs: reads and writes the player's preference store, typed by the game's key table.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "app/commands.h"
+#include "framework/dp_manager.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace rowfire::app {
+namespace {
+
+const char* TypeName(rf::PrefType t) {
+  switch (t) {
+    case rf::PrefType::Int: return "int";
+    case rf::PrefType::Float: return "float";
+    case rf::PrefType::String: return "string";
+  }
+  return "?";
+}
+
+std::string Show(const rf::PrefEntry& e) {
+  if (auto* i = std::get_if<int>(&e.value)) return std::to_string(*i);
+  if (auto* f = std::get_if<float>(&e.value)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(*f));
+    return buf;
+  }
+  return std::get<std::string>(e.value);
+}
+
+int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) {
+  bool known = false;
+  const rf::PrefType type = KeyType(key, &known);
+  if (!known) {
+    std::fprintf(stderr, "rowfire prefs: unknown key \"%s\"\n", key.c_str());
+    return 2;
+  }
+  if (type == rf::PrefType::Int) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+      std::fprintf(stderr, "rowfire prefs: \"%s\" takes a whole number, not \"%s\"\n", key.c_str(),
+                   text.c_str());
+      return 2;
+    }
+    store.SetInt(key, v);
+  } else if (type == rf::PrefType::Float) {
+    float v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+      std::fprintf(stderr, "rowfire prefs: \"%s\" takes a number, not \"%s\"\n", key.c_str(),
+                   text.c_str());
+      return 2;
+    }
+    store.SetFloat(key, v);
+  } else {
+    store.SetString(key, text);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int PrefsTool(const std::vector<std::string>& args) {
+  const std::string verb = args.empty() ? "" : args[0];
+  const size_t want = verb == "get" ? 2 : verb == "set" ? 3 : 1;
+  if ((verb != "list" && verb != "get" && verb != "set" && verb != "reset") || args.size() != want) {
+    std::fprintf(stderr, "usage: rowfire prefs list | get KEY | set KEY VALUE | reset\n");
+    return 2;
+  }
+  auto store = rf::PrefsStore::Open(rf::PrefsStore::DefaultPath());
+  if (verb == "list") {
+    for (const auto& e : store->List())
+      std::printf("%s\t%s\t%s\n", e.key.c_str(), TypeName(e.type()), Show(e).c_str());
+    return 0;
+  }
+  if (verb == "reset") {
+    store->DeleteAll();
+    return 0;
+  }
+  if (verb == "set") return Set(*store, args[1], args[2]);
+  for (const auto& e : store->List())
+    if (e.key == args[1]) {
+      std::printf("%s\n", Show(e).c_str());
+      return 0;
+    }
+  std::fprintf(stderr, "rowfire prefs: \"%s\" is not stored\n", args[1].c_str());
+  return 1;
+}
+
+}  // namespace rowfire::app

@@ -1,0 +1,72 @@
+#pragma once
+// Design parameters: tuning the designers may change without a new build. The game reads each
+// from the preference store under its key, with the field below as the default, and never
+// writes it.
+#include <string>
+
+#include "framework/singleton.h"
+
+namespace rowfire {
+
+class DPManager : public Singleton<DPManager> {
+ public:
+  float BaseDamage = 1.0f;            // "BaseDamage"
+  float BaseFireRate = 1.0f;          // "BaseRate"
+  float BaseRange = 0.65f;            // "BaseRange"
+  float LockedGateMultiplier = 1.0f;  // "LockedGateMultiplier"
+  float GateEarnMultiplier = 1.3f;    // "GateMultiplier"
+  float GateMaxEarn = 200.0f;         // "GateMaxEarn"
+  float FinishWallDistance = 9.0f;    // "FinishWallDistance"
+  std::string Levels =
+      "1,2,3,4,5,6,7,8,9,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,"
+      "3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8";  // "levels"
+  std::string LevelEndWallHealths = "2,13,21,75,180,215,320,450,700,2500,5000,7500,14690";
+  int noThanksTimer = 1;  // no key; nothing reads it
+  int ShowAds = 1;        // "ShowAds"
+};
+
+// The preference keys of the game, in one place.
+namespace keys {
+inline constexpr const char* kLevel = "level";
+inline constexpr const char* kLevels = "levels";
+inline constexpr const char* kLevelEndWallHealths = "LevelEndWallHealths";
+inline constexpr const char* kFinishWallDistance = "FinishWallDistance";
+inline constexpr const char* kEndCounter = "EndCounter";
+inline constexpr const char* kHighScoreZ = "HighScoreZ";
+inline constexpr const char* kLockedGateMultiplier = "LockedGateMultiplier";
+inline constexpr const char* kGateMultiplier = "GateMultiplier";
+inline constexpr const char* kGateMaxEarn = "GateMaxEarn";
+inline constexpr const char* kBaseRate = "BaseRate";
+inline constexpr const char* kBaseRange = "BaseRange";
+inline constexpr const char* kBaseDamage = "BaseDamage";
+inline constexpr const char* kWeaponLevel = "WeaponLevel";
+inline constexpr const char* kCurrency = "Currency";
+inline constexpr const char* kEvolveLevel = "evolveLevel";
+inline constexpr const char* kShowRw = "ShowRw";
+inline constexpr const char* kSoundOn = "SoundOn";
+inline constexpr const char* kHapticOn = "HapticOn";
+inline constexpr const char* kCheatPanelOn = "CheatPanelOn";
+inline constexpr const char* kCheatSpeedBtn = "CheatSpeedBtn";
+inline constexpr const char* kShowAds = "ShowAds";
+inline std::string IncLevel(const std::string& id) { return "Inc" + id + "Level"; }
+inline std::string IncCost(const std::string& id) { return "Inc" + id + "Cost"; }
+}  // namespace keys
+
+// The type each fixed key is stored with (the "Inc" families are int Level, float Cost).
+rf::PrefType KeyType(const std::string& key, bool* known = nullptr);
+
+// Design parameters as the game reads them: the stored value, else the DPManager default.
+namespace design {
+float BaseDamage();
+float BaseRate();
+float BaseRange();
+float LockedGateMultiplier();
+float GateMultiplier();
+float GateMaxEarn();
+float FinishWallDistance();
+std::string Levels();
+std::string LevelEndWallHealths();
+int ShowAds();
+}  // namespace design
+
+}  // namespace rowfire

@@ -1,0 +1,61 @@
+#include "framework/ex_level_manager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "framework/dp_manager.h"
+
+namespace rowfire {
+
+std::vector<std::string> EX_LevelManager::SplitOrder(const std::string& order) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = order.find(',', start);
+    entries.push_back(order.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return entries;
+}
+
+bool EX_LevelManager::IsLevelNumber(const std::string& entry) {
+  return !entry.empty() && entry.size() <= 6 &&
+         std::all_of(entry.begin(), entry.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+void EX_LevelManager::Awake() {
+  currentLevelNumber = rf::Prefs::GetInt(keys::kLevel, 0);
+  if (currentLevelNumber < 0) {
+    // A hand-edited store; the game itself never writes a negative level.
+    rf::log::Warning("stored \"level\" is negative (" + std::to_string(currentLevelNumber) +
+                     "); playing from level number 0");
+    currentLevelNumber = 0;
+  }
+  const std::vector<std::string> entries = SplitOrder(design::Levels());
+  levels.clear();
+  levelCount = static_cast<int>(entries.size());
+  rf::Time::SetTimeScale(1.0f);
+
+  int index = currentLevelNumber;
+  if (currentLevelNumber >= levelCount) {
+    index = rf::Random::Current().Range(0, levelCount);
+    levelnumber = index;
+  }
+  chosenIndex_ = index;
+  chosenEntry_ = entries[static_cast<size_t>(index)];
+
+  // Only a plain number may become part of a resource path: anything else ("", "../x", "3a")
+  // is a level that does not exist, and no file is looked up for it.
+  std::shared_ptr<EX_Level> asset;
+  if (IsLevelNumber(chosenEntry_))
+    asset = LoadLevelAsset(levelsurl + chosenEntry_);
+  else
+    rf::log::Error("level order entry \"" + chosenEntry_ + "\" names no level asset");
+  levels.push_back(asset);
+
+  std::shared_ptr<EX_Level> level = LoadLevel(0);
+  if (level) level->InitiliazeLevel();
+}
+
+}  // namespace rowfire

@@ -1,0 +1,42 @@
+#pragma once
+// Picks the level to play from the stored progress and the level order, and places its track.
+#include <string>
+#include <vector>
+
+#include "framework/level.h"
+#include "framework/level_manager.h"
+
+namespace rowfire {
+
+class EX_LevelManager : public LevelManager<EX_LevelManager, EX_Level> {
+ public:
+  int currentLevelNumber = 0;
+  int levelCount = 0;
+
+  void Awake() override;
+  std::shared_ptr<EX_Level> LoadLevel(int index) override {
+    return LevelManager::LoadLevel(index);
+  }
+  void LevelCompleted() {}
+
+  // What creation chose, for tools and tests.
+  const std::string& ChosenEntry() const { return chosenEntry_; }
+  int ChosenIndex() const { return chosenIndex_; }
+  int RandomChoice() const { return levelnumber; }
+  const std::string& LevelsUrl() const { return levelsurl; }
+
+  // The order string split at every ',', empty entries kept.
+  static std::vector<std::string> SplitOrder(const std::string& order);
+  // An entry names a level asset only when it is a plain level number.
+  static bool IsLevelNumber(const std::string& entry);
+
+ private:
+  int levelnumber = 0;
+  std::string levelsurl = "Levels/Level_";
+  std::string chosenEntry_;
+  int chosenIndex_ = -1;
+
+  friend void RegisterFrameworkTypes();
+};
+
+}  // namespace rowfire

@@ -1,0 +1,7 @@
+#include "framework/game_types.h"
+
+namespace rowfire {
+
+void RegisterGameTypes() { RegisterFrameworkTypes(); }
+
+}  // namespace rowfire

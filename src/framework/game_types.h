@@ -1,0 +1,11 @@
+#pragma once
+// Registers every component type of the game with the field registry. Idempotent; call it once
+// before loading any scene.
+namespace rowfire {
+
+void RegisterGameTypes();
+
+// One per subsystem folder.
+void RegisterFrameworkTypes();
+
+}  // namespace rowfire

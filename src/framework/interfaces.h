@@ -1,0 +1,33 @@
+#pragma once
+// How guns and bullets act on whatever they touch. Track objects implement the ones they need;
+// callers find them with GetComponent<IDamageable>() and the like.
+namespace rf {
+class Node;
+}
+
+namespace rowfire {
+
+class WeaponController;
+
+class ICollectable {
+ public:
+  virtual ~ICollectable() = default;
+  // `other`: the node of the gun that touched it.
+  virtual void Collect(rf::Node* other) = 0;
+};
+
+class IDamageable {
+ public:
+  virtual ~IDamageable() = default;
+  virtual void Hit(float damage) = 0;
+};
+
+class IInteractable {
+ public:
+  virtual ~IInteractable() = default;
+  virtual void Interact() = 0;
+  // The touching gun; objects that do not care about it do what Interact() does.
+  virtual void Interact(WeaponController* /*weapon*/) { Interact(); }
+};
+
+}  // namespace rowfire

@@ -1,0 +1,23 @@
+#include "platform/core/static_reset.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace rf {
+namespace {
+std::vector<void (*)()>& resets() {
+  static std::vector<void (*)()> list;
+  return list;
+}
+}  // namespace
+
+void RegisterStaticReset(void (*reset)()) {
+  auto& list = resets();
+  if (std::find(list.begin(), list.end(), reset) == list.end()) list.push_back(reset);
+}
+
+void RunStaticResets() {
+  for (auto reset : resets()) reset();
+}
+
+}  // namespace rf

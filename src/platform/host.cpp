@@ -1,0 +1,225 @@
+#include "platform/host.h"
+
+#include <chrono>
+
+#include "platform/core/assert.h"
+#include "platform/core/log.h"
+#include "platform/core/static_reset.h"
+#include "platform/reflect/clone.h"
+
+namespace rf {
+namespace {
+Host* current_host = nullptr;
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+constexpr double kMaxFrameTime = 1.0 / 3.0;
+
+uint32_t NextGenerationBase() {
+  // Each host starts its handle generations elsewhere, so a handle kept from an earlier host
+  // never resolves in a later one.
+  static uint32_t base = 1;
+  base += 1u << 20;
+  return base;
+}
+}  // namespace
+
+Host::Host(HostOptions options)
+    : options_(std::move(options)), objects_(NextGenerationBase()), random_(options_.seed) {
+  previous_host_ = current_host;
+  previous_objects_ = &ObjectTable::Current();
+  current_host = this;
+  ObjectTable::SetCurrent(&objects_);
+  RunStaticResets();
+  prefs_ = options_.prefs_path.empty() ? PrefsStore::OpenInMemory()
+                                       : PrefsStore::Open(options_.prefs_path);
+  scene_ = std::make_unique<Scene>();
+}
+
+Host::~Host() {
+  // The scene goes first, while the modules its components talk to still exist.
+  for (auto& m : modules_) m->BeforeSceneUnload();
+  scene_.reset();
+  templates_.Clear();
+  modules_.clear();
+  current_host = previous_host_;
+  ObjectTable::SetCurrent(previous_objects_ == &objects_ ? nullptr : previous_objects_);
+}
+
+Host& Host::Current() {
+  RF_ASSERT(current_host != nullptr, "no host: create an rf::Host before using the game");
+  return *current_host;
+}
+
+Host* Host::CurrentOrNull() { return current_host; }
+
+void Host::ApplySceneSettings(const reflect::Json& settings) {
+  if (!settings.is_object()) return;
+  if (auto it = settings.find("fixedTimestep"); it != settings.end() && it->is_number()) {
+    const double step = it->get<double>();
+    if (step > 0.0 && step <= 0.1)
+      time_.fixed_delta_time = static_cast<float>(step);
+    else
+      log::Warning("scene setting fixedTimestep out of range (0, 0.1]; keeping " +
+                   std::to_string(time_.fixed_delta_time));
+  }
+}
+
+bool Host::LoadSceneFile(const std::string& data_path) {
+  last_issues_.clear();
+  for (auto& m : modules_) m->BeforeSceneUnload();
+  scene_->UnloadForSceneLoad();
+  reflect::Json json;
+  if (!reflect::ParseFile(data_path, json, last_issues_) || !json.is_object()) {
+    if (last_issues_.empty()) last_issues_.push_back({data_path, "", "a scene is a JSON object"});
+    for (const auto& issue : last_issues_) log::Error(issue.ToString());
+    return false;
+  }
+  if (json.contains("settings")) ApplySceneSettings(json["settings"]);
+  // The scene's roots are read as the children of one unnamed root, so references between
+  // them are paths from the scene top ("Player/Weapons").
+  reflect::Json top = {{"name", "<scene>"}, {"children", json.value("nodes", reflect::Json::array())}};
+  reflect::ReadContext ctx(data_path, last_issues_, &templates_);
+  std::unique_ptr<Node> prototype = templates_.BuildTree(top, ctx);
+  if (!prototype || !last_issues_.empty()) {
+    for (const auto& issue : last_issues_) log::Error(issue.ToString());
+    return false;
+  }
+  std::unique_ptr<Node> copy = reflect::CloneTree(*prototype);
+  std::vector<std::unique_ptr<Node>> roots;
+  while (copy->ChildCount()) roots.push_back(copy->TakeChild(0));
+  scene_->AdoptAll(std::move(roots));
+  for (auto& m : modules_) m->AfterSceneLoad();
+  return true;
+}
+
+bool Host::LoadScene(int index) {
+  if (index < 0 || index >= static_cast<int>(options_.scenes.size())) {
+    log::Error("no scene with index " + std::to_string(index));
+    return false;
+  }
+  active_scene_ = index;
+  return LoadSceneFile(options_.scenes[index]);
+}
+
+Node* Host::Instantiate(const Template& source, std::optional<Vec3> position,
+                        std::optional<Quat> rotation, Node* parent) {
+  return Instantiate(source.Root(), position, rotation, parent);
+}
+
+Node* Host::Instantiate(const Node& source, std::optional<Vec3> position,
+                        std::optional<Quat> rotation, Node* parent) {
+  std::unique_ptr<Node> copy = reflect::CloneTree(source);
+  const Vec3 world_pos = position.value_or(copy->LocalPosition());
+  const Quat world_rot = rotation.value_or(copy->LocalRotation());
+  if (parent) {
+    copy->SetLocalPosition(Vec3(glm::inverse(parent->WorldMatrix()) * Vec4(world_pos, 1.0f)));
+    copy->SetLocalRotation(glm::inverse(parent->Rotation()) * world_rot);
+    return parent->AddChild(std::move(copy));
+  }
+  copy->SetLocalPosition(world_pos);
+  copy->SetLocalRotation(world_rot);
+  return scene_->Adopt(std::move(copy));
+}
+
+void Host::RunPhysicsSteps() {
+  const auto t0 = std::chrono::steady_clock::now();
+  physics_accumulator_ += time_.delta_time;
+  const double step = time_.fixed_delta_time;
+  const float frame_delta = time_.delta_time;
+  int steps = 0;
+  // A small epsilon keeps float rounding from skipping the step of an exact 1/60 s frame.
+  while (physics_accumulator_ + 1e-9 >= step && steps < kMaxPhysicsStepsPerFrame) {
+    physics_accumulator_ -= step;
+    ++steps;
+    time_.in_fixed_step = true;
+    time_.delta_time = time_.fixed_delta_time;
+    scene_->RunFixedUpdates();
+    for (auto& m : modules_) m->PhysicsStep(time_.fixed_delta_time);
+    time_.in_fixed_step = false;
+    time_.delta_time = frame_delta;
+  }
+  if (steps == kMaxPhysicsStepsPerFrame && physics_accumulator_ > step) physics_accumulator_ = 0;
+  last_physics_ms_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Host::Frame(double real_elapsed) {
+  const double unscaled = options_.headless ? 1.0 / 60.0 : std::min(real_elapsed, kMaxFrameTime);
+  time_.unscaled_delta_time = static_cast<float>(unscaled);
+  time_.delta_time = static_cast<float>(unscaled * time_.time_scale);
+  time_.unscaled_time += unscaled;
+  time_.time += time_.delta_time;
+  ++time_.frame_count;
+
+  input_.BeginFrame();
+  for (auto& m : modules_) m->PollInput(input_);     // 1
+  scene_->RunStarts();                               // 2
+  RunPhysicsSteps();                                 // 3
+  scene_->RunUpdates();                              // 4
+  for (auto& m : modules_) m->Advance(time_.delta_time);  // 5
+  scene_->RunTimedRoutines(time_.time);              // 6
+  scene_->RunLateUpdates();                          // 7
+  for (auto& m : modules_) m->Render();              // 8
+  scene_->FlushDestroyed();                          // 9
+#if ROWFIRE_VALIDATE
+  std::string problem;
+  RF_ASSERT(scene_->Validate(&problem), problem.c_str());
+#endif
+  if (requested_scene_) {
+    const int index = *requested_scene_;
+    requested_scene_.reset();
+    LoadScene(index);
+  }
+}
+
+void Host::Quit() {
+  if (quit_requested_) return;
+  quit_requested_ = true;
+  scene_->NotifyApplicationQuit();
+}
+
+// --- static accessors --------------------------------------------------------------------------
+
+namespace Time {
+float DeltaTime() { return Host::Current().GetTime().delta_time; }
+float UnscaledDeltaTime() { return Host::Current().GetTime().unscaled_delta_time; }
+float FixedDeltaTime() { return Host::Current().GetTime().fixed_delta_time; }
+double GameTime() { return Host::Current().GetTime().time; }
+float TimeScale() { return Host::Current().GetTime().time_scale; }
+void SetTimeScale(float scale) { Host::Current().GetTime().time_scale = std::max(0.0f, scale); }
+long FrameCount() { return Host::Current().GetTime().frame_count; }
+}  // namespace Time
+
+namespace Application {
+void SetTargetFrameRate(int fps) { Host::Current().GetTime().target_frame_rate = fps; }
+int TargetFrameRate() { return Host::Current().GetTime().target_frame_rate; }
+bool IsQuitting() { return Host::Current().QuitRequested(); }
+}  // namespace Application
+
+namespace Input {
+int TouchCount() { return Host::Current().GetInput().touch_count; }
+glm::vec2 TouchDelta() { return Host::Current().GetInput().touch_delta; }
+glm::vec2 PointerPosition() { return Host::Current().GetInput().pointer_position; }
+bool PointerDown() { return Host::Current().GetInput().pointer_down; }
+bool PointerHeld() { return Host::Current().GetInput().pointer_held; }
+bool PointerUp() { return Host::Current().GetInput().pointer_up; }
+bool KeyDown(Key k) { return Host::Current().GetInput().keys_down.test(static_cast<size_t>(k)); }
+bool KeyHeld(Key k) { return Host::Current().GetInput().keys_held.test(static_cast<size_t>(k)); }
+glm::vec2 ScreenSize() { return Host::Current().GetInput().screen_size; }
+}  // namespace Input
+
+namespace Prefs {
+int GetInt(std::string_view key, int fallback) { return Host::Current().Prefs().GetInt(key, fallback); }
+float GetFloat(std::string_view key, float fallback) {
+  return Host::Current().Prefs().GetFloat(key, fallback);
+}
+std::string GetString(std::string_view key, std::string_view fallback) {
+  return Host::Current().Prefs().GetString(key, fallback);
+}
+void SetInt(std::string_view key, int value) { Host::Current().Prefs().SetInt(key, value); }
+void SetFloat(std::string_view key, float value) { Host::Current().Prefs().SetFloat(key, value); }
+void DeleteAll() { Host::Current().Prefs().DeleteAll(); }
+}  // namespace Prefs
+
+Random& Random::Current() { return Host::Current().GetRandom(); }
+
+}  // namespace rf

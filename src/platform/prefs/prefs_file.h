@@ -1,0 +1,75 @@
+#pragma once
+// The SQLite file behind a preference store: opens and checks it (moving a corrupt one aside),
+// loads its rows once, and commits writes. It keeps no copy of the values; the store does.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prefs/prefs_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rf {
+
+using PrefValue = decltype(PrefEntry::value);
+
+class PrefsFile {
+ public:
+  // How long a write waits for another process's lock before giving up.
+  static constexpr std::chrono::milliseconds kLockWait{1000};
+
+  // Opens `path`, creating it and its folder when missing. A corrupt file is moved aside (logged)
+  // and replaced by a fresh one. Returns null, after logging why with the path, when the file
+  // cannot be used; `rows` then still holds whatever could be read.
+  static std::unique_ptr<PrefsFile> Open(const std::filesystem::path& path,
+                                         std::vector<PrefEntry>& rows);
+  ~PrefsFile();
+  PrefsFile(const PrefsFile&) = delete;
+  PrefsFile& operator=(const PrefsFile&) = delete;
+
+  // Each call is one committed transaction; false on failure, with Error() saying why.
+  bool Put(std::string_view key, const PrefValue& value);
+  bool ReplaceAll(const std::vector<PrefEntry>& entries);
+
+  // Sets how long writes wait for a lock (zero: fail at once).
+  void SetLockWait(std::chrono::milliseconds wait);
+  const std::string& Error() const { return error_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  struct DbCloser {
+    void operator()(sqlite3* db) const;
+  };
+  struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  using Db = std::unique_ptr<sqlite3, DbCloser>;
+  using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+  enum class Verdict { Usable, Unusable, Corrupt };
+
+  explicit PrefsFile(std::filesystem::path path) : path_(std::move(path)) {}
+  Verdict Connect(std::vector<PrefEntry>& rows);
+  Verdict Fail(int rc, std::string_view step);
+  Verdict CheckShape(bool& has_table);
+  Verdict LoadRows(std::vector<PrefEntry>& rows);
+  Verdict CreateTable();
+  bool PrepareStatements();
+  bool Run(sqlite3_stmt* stmt);
+  bool BindAndRun(std::string_view key, const PrefValue& value);
+  bool Commit();
+
+  std::filesystem::path path_;
+  Db db_;
+  Stmt begin_;
+  Stmt commit_;
+  Stmt rollback_;
+  Stmt put_;
+  Stmt clear_;
+  std::string error_;
+};
+
+}  // namespace rf

@@ -1,0 +1,315 @@
+#pragma once
+// Reading and writing of editor-set field values as JSON, one Codec<T> per field type.
+//
+// Read reports problems into the context (file, JSON path, reason) and leaves the field at its
+// default; it never throws. Other modules add codecs for their own types by specialising Codec.
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/node.h"
+
+namespace rf {
+class Template;
+}
+
+namespace rf::reflect {
+
+using Json = nlohmann::json;
+
+struct Issue {
+  std::string file;
+  std::string path;  // JSON pointer of the offending value
+  std::string reason;
+  std::string ToString() const { return file + ": " + (path.empty() ? "/" : path) + ": " + reason; }
+};
+
+class TemplateLibrary;
+
+// State of one load: where we are in the file, the problems found, and the references that are
+// resolved once the whole tree exists.
+class ReadContext {
+ public:
+  ReadContext(std::string file, std::vector<Issue>& issues, TemplateLibrary* library)
+      : file_(std::move(file)), issues_(&issues), library_(library) {}
+
+  void Error(const std::string& reason) { issues_->push_back({file_, Pointer(), reason}); }
+  std::string Pointer() const;
+  const std::string& File() const { return file_; }
+  TemplateLibrary* Library() const { return library_; }
+  size_t IssueCount() const { return issues_->size(); }
+
+  class Scope {
+   public:
+    Scope(ReadContext& ctx, std::string key) : ctx_(ctx) { ctx_.path_.push_back(std::move(key)); }
+    ~Scope() { ctx_.path_.pop_back(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    ReadContext& ctx_;
+  };
+
+  // A reference by path, relative to the root of the tree being loaded.
+  void DeferRef(std::string path, std::function<bool(Node* target)> assign) {
+    refs_.push_back({std::move(path), Pointer(), std::move(assign)});
+  }
+  // Resolves deferred references against `root`; unresolvable ones are reported.
+  void ResolveRefs(Node* root);
+
+ private:
+  struct PendingRef {
+    std::string path;
+    std::string pointer;
+    std::function<bool(Node*)> assign;
+  };
+  std::string file_;
+  std::vector<std::string> path_;
+  std::vector<Issue>* issues_;
+  TemplateLibrary* library_ = nullptr;
+  std::vector<PendingRef> refs_;
+};
+
+struct WriteContext {
+  const Node* root = nullptr;  // references inside it are written relative to it
+};
+
+// Old id -> new id, for the references inside a cloned tree.
+using IdMap = std::unordered_map<uint64_t, ObjectId>;
+inline uint64_t IdKey(ObjectId id) { return (uint64_t(id.generation) << 32) | id.index; }
+
+// Path of `target` relative to `root` ("." for the root itself); "" when it is outside.
+std::string RelativePath(const Node* root, const Node* target);
+
+// ---------------------------------------------------------------------------------------------
+// Struct fields: registered once per struct type that appears inside component fields.
+template <class S>
+struct StructField {
+  std::string name;
+  std::function<void(S&, const Json&, ReadContext&)> read;
+  std::function<Json(const S&, const WriteContext&)> write;
+  std::function<void(S&, const IdMap&)> remap;
+};
+
+template <class S>
+struct StructInfo {
+  static inline std::string name;
+  static inline std::vector<StructField<S>> fields;
+};
+
+template <class T, class = void>
+struct Codec;  // primary: registered structs, below
+
+const char* JsonTypeName(const Json& j);
+
+template <class T>
+struct NumberCodec {
+  static void Read(T& v, const Json& j, ReadContext& ctx) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (j.is_boolean()) {
+        v = j.get<bool>();
+      } else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1)) {
+        v = j.get<int64_t>() == 1;
+      } else {
+        ctx.Error(std::string("expected a boolean, found ") + JsonTypeName(j));
+      }
+    } else if constexpr (std::is_integral_v<T>) {
+      if (!j.is_number_integer()) {
+        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
+          v = static_cast<T>(j.get<double>());
+          return;
+        }
+        ctx.Error(std::string("expected an integer, found ") + JsonTypeName(j));
+        return;
+      }
+      const int64_t raw = j.get<int64_t>();
+      if (raw < int64_t(std::numeric_limits<T>::min()) || raw > int64_t(std::numeric_limits<T>::max())) {
+        ctx.Error("integer out of range");
+        return;
+      }
+      v = static_cast<T>(raw);
+    } else {
+      if (!j.is_number()) {
+        ctx.Error(std::string("expected a number, found ") + JsonTypeName(j));
+        return;
+      }
+      v = static_cast<T>(j.get<double>());
+    }
+  }
+  static Json Write(const T& v, const WriteContext&) { return v; }
+  static void Remap(T&, const IdMap&) {}
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T>>> : NumberCodec<T> {};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  using U = std::underlying_type_t<E>;
+  static void Read(E& v, const Json& j, ReadContext& ctx) {
+    U raw = static_cast<U>(v);
+    const size_t before = ctx.IssueCount();
+    NumberCodec<U>::Read(raw, j, ctx);
+    if (ctx.IssueCount() == before) v = static_cast<E>(raw);
+  }
+  static Json Write(const E& v, const WriteContext&) { return static_cast<U>(v); }
+  static void Remap(E&, const IdMap&) {}
+};
+
+template <>
+struct Codec<std::string> {
+  static void Read(std::string& v, const Json& j, ReadContext& ctx) {
+    if (!j.is_string()) return ctx.Error(std::string("expected a string, found ") + JsonTypeName(j));
+    v = j.get<std::string>();
+  }
+  static Json Write(const std::string& v, const WriteContext&) { return v; }
+  static void Remap(std::string&, const IdMap&) {}
+};
+
+template <int N>
+void ReadFloats(float* out, const Json& j, ReadContext& ctx) {
+  if (!j.is_array() || j.size() != N)
+    return ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+  for (int i = 0; i < N; ++i) {
+    if (!j[i].is_number()) return ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+  }
+  for (int i = 0; i < N; ++i) out[i] = j[i].get<float>();
+}
+
+// "#RRGGBB" or "#RRGGBBAA".
+void ReadHexColor(Vec4& v, const std::string& text, ReadContext& ctx);
+
+template <int N>
+struct Codec<glm::vec<N, float, glm::defaultp>> {
+  using V = glm::vec<N, float, glm::defaultp>;
+  static void Read(V& v, const Json& j, ReadContext& ctx) {
+    if constexpr (N == 4) {
+      if (j.is_string()) return ReadHexColor(v, j.get<std::string>(), ctx);
+    }
+    float tmp[N];
+    const size_t before = ctx.IssueCount();
+    ReadFloats<N>(tmp, j, ctx);
+    if (ctx.IssueCount() != before) return;
+    for (int i = 0; i < N; ++i) v[i] = tmp[i];
+  }
+  static Json Write(const V& v, const WriteContext&) {
+    Json a = Json::array();
+    for (int i = 0; i < N; ++i) a.push_back(v[i]);
+    return a;
+  }
+  static void Remap(V&, const IdMap&) {}
+};
+
+template <>
+struct Codec<Quat> {  // written as Euler angles in degrees
+  static void Read(Quat& v, const Json& j, ReadContext& ctx) {
+    Vec3 e(0.0f);
+    const size_t before = ctx.IssueCount();
+    Codec<Vec3>::Read(e, j, ctx);
+    if (ctx.IssueCount() == before) v = EulerToQuat(e);
+  }
+  static Json Write(const Quat& v, const WriteContext& w) { return Codec<Vec3>::Write(QuatToEuler(v), w); }
+  static void Remap(Quat&, const IdMap&) {}
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static void Read(std::vector<T>& v, const Json& j, ReadContext& ctx) {
+    if (!j.is_array()) return ctx.Error(std::string("expected an array, found ") + JsonTypeName(j));
+    // Sized first: deferred references point into the elements, which must not move afterwards.
+    v.assign(j.size(), T{});
+    for (size_t i = 0; i < j.size(); ++i) {
+      ReadContext::Scope scope(ctx, std::to_string(i));
+      Codec<T>::Read(v[i], j[i], ctx);
+    }
+  }
+  static Json Write(const std::vector<T>& v, const WriteContext& w) {
+    Json a = Json::array();
+    for (const T& e : v) a.push_back(Codec<T>::Write(e, w));
+    return a;
+  }
+  static void Remap(std::vector<T>& v, const IdMap& map) {
+    for (T& e : v) Codec<T>::Remap(e, map);
+  }
+};
+
+template <class T>
+struct Codec<Ref<T>> {
+  static void Read(Ref<T>& v, const Json& j, ReadContext& ctx) {
+    if (j.is_null()) {
+      v = nullptr;
+      return;
+    }
+    if (!j.is_string()) return ctx.Error("expected a node path (string) or null");
+    Ref<T>* slot = &v;
+    ctx.DeferRef(j.get<std::string>(), [slot](Node* target) {
+      if constexpr (std::is_same_v<T, Node>) {
+        *slot = Ref<Node>(target);
+        return true;
+      } else if constexpr (std::is_same_v<T, Object>) {
+        *slot = Ref<Object>(target);
+        return true;
+      } else {
+        T* c = target->GetComponent<T>();
+        *slot = Ref<T>(c);
+        return c != nullptr;
+      }
+    });
+  }
+  static Json Write(const Ref<T>& v, const WriteContext& w) {
+    T* t = v.Get();
+    if (!t) return nullptr;
+    const Node* n = nullptr;
+    if constexpr (std::is_same_v<T, Node>) {
+      n = t;
+    } else if constexpr (std::is_same_v<T, Object>) {
+      n = dynamic_cast<const Node*>(t);
+    } else {
+      n = t->GetNode();
+    }
+    std::string rel = RelativePath(w.root, n);
+    return rel.empty() && n ? Json("@" + n->Name()) : Json(rel);
+  }
+  static void Remap(Ref<T>& v, const IdMap& map) {
+    auto it = map.find(IdKey(v.Id()));
+    if (it != map.end()) v = Ref<T>::FromId(it->second);
+  }
+};
+
+// Registered structs (see StructBuilder in registry.h).
+template <class S, class>
+struct Codec {
+  static void Read(S& v, const Json& j, ReadContext& ctx) {
+    if (!j.is_object()) return ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const StructField<S>* field = Find(it.key());
+      ReadContext::Scope scope(ctx, it.key());
+      if (!field) {
+        ctx.Error("unknown field \"" + it.key() + "\" of " + StructInfo<S>::name);
+        continue;
+      }
+      field->read(v, it.value(), ctx);
+    }
+  }
+  static Json Write(const S& v, const WriteContext& w) {
+    Json o = Json::object();
+    for (const auto& f : StructInfo<S>::fields) o[f.name] = f.write(v, w);
+    return o;
+  }
+  static void Remap(S& v, const IdMap& map) {
+    for (const auto& f : StructInfo<S>::fields) f.remap(v, map);
+  }
+  static const StructField<S>* Find(const std::string& name) {
+    for (const auto& f : StructInfo<S>::fields)
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+};
+
+}  // namespace rf::reflect

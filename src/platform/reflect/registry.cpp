@@ -1,0 +1,73 @@
+#include "platform/reflect/registry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <cstdio>
+#include <map>
+
+#include "platform/core/assert.h"
+
+namespace rf::reflect {
+namespace {
+struct Tables {
+  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name;
+  std::unordered_map<std::type_index, TypeInfo*> by_type;
+};
+Tables& tables() {
+  static Tables t;
+  return t;
+}
+}  // namespace
+
+TypeInfo& Registry::Add(const std::string& name, std::type_index type,
+                        std::function<std::unique_ptr<rf::Component>()> create) {
+  Tables& t = tables();
+  if (auto it = t.by_name.find(name); it != t.by_name.end()) {
+    RF_ASSERT(it->second->type == type, "two component types registered under one name");
+    return *it->second;
+  }
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->type = type;
+  info->create = std::move(create);
+  TypeInfo& ref = *info;
+  t.by_type[type] = &ref;
+  t.by_name.emplace(name, std::move(info));
+  return ref;
+}
+
+const TypeInfo* Registry::Find(std::string_view name) {
+  auto it = tables().by_name.find(name);
+  return it == tables().by_name.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::Find(const rf::Component& component) {
+  auto it = tables().by_type.find(typeid(component));
+  return it == tables().by_type.end() ? nullptr : it->second;
+}
+
+const std::string& Registry::NameOf(const rf::Component& component) {
+  static const std::string unknown;
+  const TypeInfo* info = Find(component);
+  return info ? info->name : unknown;
+}
+
+std::string Registry::NameOfType(std::type_index type) {
+  auto it = tables().by_type.find(type);
+  if (it != tables().by_type.end()) return it->second->name;
+  int status = 0;
+  char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && raw ? raw : type.name();
+  std::free(raw);
+  const size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+std::vector<const TypeInfo*> Registry::All() {
+  std::vector<const TypeInfo*> out;
+  for (auto& [name, info] : tables().by_name) out.push_back(info.get());
+  return out;
+}
+
+}  // namespace rf::reflect

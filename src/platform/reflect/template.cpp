@@ -1,0 +1,265 @@
+#include "platform/reflect/template.h"
+
+#include <algorithm>
+
+#include "platform/core/resources.h"
+#include "platform/reflect/clone.h"
+#include "platform/reflect/registry.h"
+
+namespace rf::reflect {
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+const char* const kNodeKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
+                                 "components", "children", "template", "overrides", "comment"};
+
+bool IsNodeKey(const std::string& key) {
+  return std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) != std::end(kNodeKeys);
+}
+
+}  // namespace
+
+bool ParseFile(const std::string& data_path, Json& out, std::vector<Issue>& issues) {
+  std::string text, error;
+  if (!resources::ReadText(data_path, text, error)) {
+    issues.push_back({data_path, "", error});
+    return false;
+  }
+  try {
+    out = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    issues.push_back({data_path, "", std::string("not valid JSON: ") + e.what()});
+    return false;
+  }
+  return true;
+}
+
+void ReadComponentFields(Component& component, const Json& object, ReadContext& ctx) {
+  const TypeInfo* info = Registry::Find(component);
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (it.key() == "type" || it.key() == "comment") continue;
+    ReadContext::Scope scope(ctx, it.key());
+    const FieldInfo* field = info ? info->Find(it.key()) : nullptr;
+    if (!field) {
+      ctx.Error("unknown field \"" + it.key() + "\" of " + (info ? info->name : "component"));
+      continue;
+    }
+    field->read(component, it.value(), ctx);
+  }
+}
+
+void TemplateLibrary::ReadNodeProperties(Node& node, const Json& j, ReadContext& ctx) {
+  auto read = [&](const char* key, auto& value) {
+    if (!j.contains(key)) return;
+    ReadContext::Scope scope(ctx, key);
+    Codec<std::decay_t<decltype(value)>>::Read(value, j[key], ctx);
+  };
+  std::string name = node.Name(), tag = node.Tag();
+  bool active = node.ActiveSelf();
+  Vec3 position = node.LocalPosition(), scale = node.LocalScale();
+  Quat rotation = node.LocalRotation();
+  read("name", name);
+  read("tag", tag);
+  read("active", active);
+  read("position", position);
+  read("rotation", rotation);
+  read("scale", scale);
+  node.SetName(name);
+  node.SetTag(tag);
+  node.SetActive(active);
+  node.SetLocalPosition(position);
+  node.SetLocalRotation(rotation);
+  node.SetLocalScale(scale);
+}
+
+void TemplateLibrary::ReadComponents(Node& node, const Json& list, ReadContext& ctx) {
+  ReadContext::Scope scope(ctx, "components");
+  if (!list.is_array()) return ctx.Error("expected an array of components");
+  for (size_t i = 0; i < list.size(); ++i) {
+    ReadContext::Scope item(ctx, std::to_string(i));
+    const Json& c = list[i];
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      ctx.Error("a component needs a \"type\" string");
+      continue;
+    }
+    const std::string type = c["type"].get<std::string>();
+    const TypeInfo* info = Registry::Find(type);
+    if (!info) {
+      ReadContext::Scope at(ctx, "type");
+      ctx.Error("unknown component type \"" + type + "\"");
+      continue;
+    }
+    Component* component = node.AddComponent(info->create());
+    ReadComponentFields(*component, c, ctx);
+  }
+}
+
+std::unique_ptr<Node> TemplateLibrary::ReadNode(const Json& j, ReadContext& ctx, int depth) {
+  if (!j.is_object()) {
+    ctx.Error("expected a node object");
+    return nullptr;
+  }
+  if (depth > kMaxDepth) {
+    ctx.Error("nodes nested too deep");
+    return nullptr;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (!IsNodeKey(it.key())) {
+      ReadContext::Scope scope(ctx, it.key());
+      ctx.Error("unknown node key \"" + it.key() + "\"");
+    }
+  if (j.contains("template")) return ReadPlacedTemplate(j, ctx, depth);
+
+  auto node = std::make_unique<Node>(j.value("name", std::string("Node")));
+  ReadNodeProperties(*node, j, ctx);
+  if (j.contains("components")) ReadComponents(*node, j["components"], ctx);
+  if (j.contains("children")) {
+    ReadContext::Scope scope(ctx, "children");
+    const Json& children = j["children"];
+    if (!children.is_array()) {
+      ctx.Error("expected an array of nodes");
+    } else {
+      for (size_t i = 0; i < children.size(); ++i) {
+        ReadContext::Scope item(ctx, std::to_string(i));
+        if (auto child = ReadNode(children[i], ctx, depth + 1)) node->AddChild(std::move(child));
+      }
+    }
+  }
+  return node;
+}
+
+std::unique_ptr<Node> TemplateLibrary::ReadPlacedTemplate(const Json& j, ReadContext& ctx, int depth) {
+  ReadContext::Scope scope(ctx, "template");
+  if (!j["template"].is_string()) {
+    ctx.Error("expected a template path");
+    return nullptr;
+  }
+  std::vector<Issue> inner;
+  auto placed = Get(j["template"].get<std::string>(), inner);
+  for (const Issue& issue : inner) ctx.Error(issue.ToString());
+  if (!placed) return nullptr;
+  std::unique_ptr<Node> node = CloneTree(placed->Root());
+  ReadNodeProperties(*node, j, ctx);
+  if (j.contains("components") || j.contains("children"))
+    ctx.Error("a placed template takes overrides, not components or children");
+  if (j.contains("overrides")) ApplyOverrides(*node, j["overrides"], ctx);
+  (void)depth;
+  return node;
+}
+
+void TemplateLibrary::ApplyOverrides(Node& root, const Json& overrides, ReadContext& ctx) {
+  ReadContext::Scope scope(ctx, "overrides");
+  if (!overrides.is_object()) return ctx.Error("expected an object of \"[path:]Type\" keys");
+  for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+    ReadContext::Scope item(ctx, it.key());
+    const std::string& key = it.key();
+    const size_t colon = key.rfind(':');
+    const std::string path = colon == std::string::npos ? "." : key.substr(0, colon);
+    const std::string type = colon == std::string::npos ? key : key.substr(colon + 1);
+    Node* target = root.Find(path);
+    if (!target) {
+      ctx.Error("no node at path \"" + path + "\" in the placed template");
+      continue;
+    }
+    Component* component = nullptr;
+    for (const auto& c : target->Components())
+      if (Registry::NameOf(*c) == type) component = c.get();
+    if (!component) {
+      ctx.Error("node \"" + path + "\" has no " + type);
+      continue;
+    }
+    if (!it.value().is_object()) {
+      ctx.Error("expected an object of fields");
+      continue;
+    }
+    // References in overrides are relative to the placed template's root.
+    std::vector<Issue> found;
+    ReadContext local(ctx.File(), found, this);
+    ReadComponentFields(*component, it.value(), local);
+    local.ResolveRefs(&root);
+    for (const Issue& issue : found) ctx.Error(issue.reason + " (at " + issue.path + ")");
+  }
+}
+
+std::unique_ptr<Node> TemplateLibrary::BuildTree(const Json& j, ReadContext& ctx) {
+  std::unique_ptr<Node> root = ReadNode(j, ctx);
+  if (root) ctx.ResolveRefs(root.get());
+  return root;
+}
+
+std::shared_ptr<const Template> TemplateLibrary::Get(const std::string& path,
+                                                     std::vector<Issue>& issues) {
+  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
+    issues.push_back({path, "", "template places itself"});
+    return nullptr;
+  }
+  Json json;
+  if (!ParseFile(path, json, issues)) return nullptr;
+  loading_.push_back(path);
+  const size_t before = issues.size();
+  ReadContext ctx(path, issues, this);
+  std::unique_ptr<Node> root = BuildTree(json, ctx);
+  loading_.pop_back();
+  if (!root || issues.size() != before) return nullptr;
+  auto asset = std::make_shared<const Template>(path, std::move(root));
+  cache_[path] = asset;
+  return asset;
+}
+
+Json DumpNode(const Node& node, const WriteContext& w) {
+  Json j = Json::object();
+  j["name"] = node.Name();
+  if (node.Tag() != "Untagged") j["tag"] = node.Tag();
+  if (!node.ActiveSelf()) j["active"] = false;
+  j["position"] = Codec<Vec3>::Write(node.LocalPosition(), w);
+  j["rotation"] = Codec<Quat>::Write(node.LocalRotation(), w);
+  if (node.LocalScale() != Vec3(1.0f)) j["scale"] = Codec<Vec3>::Write(node.LocalScale(), w);
+  if (!node.Components().empty()) {
+    Json list = Json::array();
+    for (const auto& c : node.Components()) {
+      Json cj = Json::object();
+      const TypeInfo* info = Registry::Find(*c);
+      cj["type"] = info ? info->name : "<unregistered>";
+      if (!c->Enabled()) cj["enabled"] = false;
+      if (info)
+        for (const auto& f : info->fields) cj[f.name] = f.write(*c, w);
+      list.push_back(std::move(cj));
+    }
+    j["components"] = std::move(list);
+  }
+  if (node.ChildCount()) {
+    Json children = Json::array();
+    for (const auto& child : node.Children()) children.push_back(DumpNode(*child, w));
+    j["children"] = std::move(children);
+  }
+  return j;
+}
+
+Json DumpNode(const Node& node) { return DumpNode(node, WriteContext{&node}); }
+
+void Codec<TemplateRef>::Read(TemplateRef& v, const Json& j, ReadContext& ctx) {
+  if (j.is_null()) {
+    v = {};
+    return;
+  }
+  TemplateLibrary* library = ctx.Library();
+  if (!library) return ctx.Error("templates cannot be referenced here");
+  if (j.is_object()) {  // inline template
+    std::vector<Issue> issues;
+    ReadContext inner(ctx.File(), issues, library);
+    auto root = library->BuildTree(j, inner);
+    for (const Issue& issue : issues) ctx.Error(issue.reason + " (inline template" + issue.path + ")");
+    if (root && issues.empty()) v = {std::make_shared<const Template>(ctx.File(), std::move(root)), ""};
+    return;
+  }
+  if (!j.is_string()) return ctx.Error("expected a template path or an inline node");
+  const std::string path = j.get<std::string>();
+  std::vector<Issue> issues;
+  auto asset = library->Get(path, issues);
+  for (const Issue& issue : issues) ctx.Error("template \"" + path + "\": " + issue.ToString());
+  if (asset) v = {asset, path};
+}
+
+}  // namespace rf::reflect

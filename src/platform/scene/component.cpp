@@ -1,0 +1,21 @@
+#include "platform/scene/component.h"
+
+#include "platform/reflect/registry.h"
+#include "platform/scene/node.h"
+#include "platform/scene/scene.h"
+
+namespace rf {
+
+const std::string& Component::TypeName() const { return reflect::Registry::NameOf(*this); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (node_ && node_->GetScene()) node_->GetScene()->OnEnabledChanged(this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && in_scene_list_ && !destroy_pending_ && node_->ActiveInHierarchy();
+}
+
+}  // namespace rf

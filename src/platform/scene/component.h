@@ -1,0 +1,65 @@
+#pragma once
+// Base of every behaviour attached to a node.
+//
+// Lifecycle, driven by the scene: Awake (creation; deferred until the node is first active) ->
+// OnEnable -> Start (first frame, before the first Update) -> Update / FixedUpdate / LateUpdate and
+// trigger contacts -> OnDisable -> OnDestroy. Deactivating a node disables the components below it.
+#include <string>
+
+#include "platform/scene/object.h"
+
+namespace rf {
+
+class Node;
+class Collider;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  Node* GetNode() const { return node_; }
+  // Type name as registered for the data files ("GateBehaviour"); "" if unregistered.
+  const std::string& TypeName() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, in the scene, not being destroyed, on a node that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyPending() const { return destroy_pending_; }
+  bool Started() const { return started_; }
+
+  // --- lifecycle; the defaults of Update, FixedUpdate and LateUpdate take the component off the
+  // matching per-frame list the first time they run, so only overriders cost anything.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() { wants_update_ = false; }
+  virtual void FixedUpdate() { wants_fixed_update_ = false; }
+  virtual void LateUpdate() { wants_late_update_ = false; }
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+
+  // --- trigger contacts, with the other collider of the pair
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+
+ private:
+  friend class Scene;
+  friend class Node;
+  Node* node_ = nullptr;  // owner
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enable_called_ = false;  // OnEnable ran and OnDisable has not yet
+  bool started_ = false;
+  bool destroy_pending_ = false;
+  bool in_scene_list_ = false;
+  size_t scene_index_ = 0;  // slot in the scene's creation-order list
+  bool wants_update_ = true;
+  bool wants_fixed_update_ = true;
+  bool wants_late_update_ = true;
+};
+
+}  // namespace rf

@@ -1,0 +1,336 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+#include "platform/core/assert.h"
+#include "platform/core/log.h"
+
+namespace rf {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  // Tear down with the usual callbacks so that components can unsubscribe from static events.
+  while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+}
+
+Node* Scene::CreateNode(std::string name, Node* parent) {
+  return Adopt(std::make_unique<Node>(std::move(name)), parent);
+}
+
+Node* Scene::Adopt(std::unique_ptr<Node> tree, Node* parent) {
+  RF_ASSERT(tree && !tree->parent_ && !tree->scene_, "adopting a node that is already owned");
+  Node* node = tree.get();
+  node->SetSceneRecursive(this);
+  node->AttachTo(parent, std::move(tree), -1);
+  node->UpdateActiveInHierarchy(parent ? parent->active_in_hierarchy_ : true);
+  Register(node);
+  RefreshTree(node);
+  return node;
+}
+
+void Scene::AdoptAll(std::vector<std::unique_ptr<Node>> trees) {
+  std::vector<Ref<Node>> adopted;
+  for (auto& tree : trees) {
+    RF_ASSERT(tree && !tree->parent_ && !tree->scene_, "adopting a node that is already owned");
+    Node* node = tree.get();
+    node->SetSceneRecursive(this);
+    node->AttachTo(nullptr, std::move(tree), -1);
+    node->UpdateActiveInHierarchy(true);
+    Register(node);
+    adopted.push_back(Ref<Node>(node));
+  }
+  for (const Ref<Node>& ref : adopted)
+    if (Node* node = ref.Get(); node && !node->destroy_pending_) RefreshTree(node);
+}
+
+void Scene::Register(Node* tree) {
+  for (auto& c : tree->components_) OnComponentAddedQuiet(c.get());
+  for (auto& child : tree->children_) Register(child.get());
+}
+
+void Scene::OnComponentAddedQuiet(Component* c) {
+  c->node_->scene_ = this;
+  c->in_scene_list_ = true;
+  c->scene_index_ = components_.size();
+  components_.push_back(c);
+  ++live_components_;
+}
+
+void Scene::OnComponentAdded(Component* c) {
+  OnComponentAddedQuiet(c);
+  if (c->node_->active_in_hierarchy_) Activate(c);
+}
+
+// Creation and enable of every component below `node`, in tree order, for the parts now active.
+void Scene::RefreshTree(Node* node) {
+  if (node->active_in_hierarchy_) {
+    for (size_t i = 0; i < node->components_.size(); ++i) Activate(node->components_[i].get());
+  } else {
+    for (size_t i = 0; i < node->components_.size(); ++i) Deactivate(node->components_[i].get());
+  }
+  // Callbacks may add children; index-based iteration sees them, and they refresh themselves.
+  for (size_t i = 0; i < node->children_.size(); ++i) RefreshTree(node->children_[i].get());
+}
+
+void Scene::Activate(Component* c) {
+  if (c->destroy_pending_ || !c->node_->active_in_hierarchy_) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (!c->node_ || !c->node_->active_in_hierarchy_) return;  // Awake may deactivate
+  }
+  if (c->enabled_ && !c->enable_called_) {
+    c->enable_called_ = true;
+    c->OnEnable();
+    if (!c->started_) pending_start_.push_back(c);
+  }
+}
+
+void Scene::Deactivate(Component* c) {
+  if (!c->enable_called_) return;
+  c->enable_called_ = false;
+  c->OnDisable();
+}
+
+void Scene::OnActiveChanged(Node* node) { RefreshTree(node); }
+
+void Scene::OnEnabledChanged(Component* c) {
+  if (!c->in_scene_list_) return;
+  if (c->enabled_)
+    Activate(c);
+  else
+    Deactivate(c);
+}
+
+void Scene::MarkPending(Node* node) {
+  node->destroy_pending_ = true;
+  for (auto& c : node->components_) c->destroy_pending_ = true;
+  for (auto& child : node->children_) MarkPending(child.get());
+}
+
+void Scene::Destroy(Node* node) {
+  if (!node || node->destroy_pending_) return;
+  RF_ASSERT(node->scene_ == this, "destroying a node of another scene");
+  destroy_nodes_.push_back(Ref<Node>(node));
+  MarkPending(node);
+}
+
+void Scene::Destroy(Node* node, float delay) {
+  if (!node) return;
+  if (delay <= 0) return Destroy(node);
+  Ref<Node> target(node);
+  Schedule(delay, nullptr, [this, target] {
+    if (Node* n = target.Get()) Destroy(n);
+  });
+}
+
+void Scene::Destroy(Component* c) {
+  if (!c || c->destroy_pending_) return;
+  c->destroy_pending_ = true;
+  destroy_components_.push_back(Ref<Component>(c));
+}
+
+void Scene::CallDisable(Node* node) {
+  for (auto& c : node->components_) Deactivate(c.get());
+  for (size_t i = 0; i < node->children_.size(); ++i) CallDisable(node->children_[i].get());
+}
+
+void Scene::CallDestroy(Node* node) {
+  for (auto& c : node->components_)
+    if (c->awoken_) c->OnDestroy();
+  for (size_t i = 0; i < node->children_.size(); ++i) CallDestroy(node->children_[i].get());
+}
+
+void Scene::Unlist(Component* c) {
+  if (!c->in_scene_list_) return;
+  c->in_scene_list_ = false;
+  components_[c->scene_index_] = nullptr;
+  has_holes_ = true;
+  --live_components_;
+  auto it = std::find(pending_start_.begin(), pending_start_.end(), c);
+  if (it != pending_start_.end()) *it = nullptr;
+}
+
+void Scene::Unlist(Node* node) {
+  for (auto& c : node->components_) Unlist(c.get());
+  for (auto& child : node->children_) Unlist(child.get());
+}
+
+std::unique_ptr<Node> Scene::TakeOut(Node* node) {
+  MarkPending(node);
+  CallDisable(node);
+  CallDestroy(node);
+  Unlist(node);
+  return node->DetachFromParent();
+}
+
+void Scene::DestroyImmediate(Node* node) {
+  if (!node) return;
+  std::unique_ptr<Node> gone = TakeOut(node);
+  gone.reset();
+}
+
+void Scene::MarkSurvivesSceneLoad(Node* node) {
+  if (!node) return;
+  RF_ASSERT(node->parent_ == nullptr, "only root nodes can survive a scene load");
+  node->survives_scene_load_ = true;
+}
+
+Node* Scene::FindRoot(std::string_view name) const {
+  for (const auto& r : roots_)
+    if (r->Name() == name && !r->destroy_pending_) return r.get();
+  return nullptr;
+}
+
+Node* Scene::FindPath(std::string_view path) const {
+  const size_t slash = path.find('/');
+  Node* root = FindRoot(path.substr(0, slash));
+  if (!root || slash == std::string_view::npos) return root;
+  return root->Find(path.substr(slash + 1));
+}
+
+uint64_t Scene::Schedule(float delay, Ref<Object> owner, std::function<void()> action) {
+  const uint64_t id = next_routine_++;
+  routines_.push(Routine{now_ + std::max(0.0f, delay), id, owner, std::move(action)});
+  return id;
+}
+
+void Scene::CancelRoutine(uint64_t id) { cancelled_.push_back(id); }
+
+void Scene::RunStarts() {
+  std::vector<Component*> batch;
+  batch.swap(pending_start_);
+  for (Component* c : batch) {
+    if (!c || c->started_ || !c->in_scene_list_) continue;
+    if (!c->IsActiveAndEnabled()) continue;  // started on its next enable
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+template <class Fn>
+void Scene::ForEachLive(Fn fn) {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->enable_called_ || c->destroy_pending_) continue;
+    fn(c);
+  }
+}
+
+void Scene::RunFixedUpdates() {
+  ForEachLive([](Component* c) {
+    if (c->wants_fixed_update_) c->FixedUpdate();
+  });
+}
+
+void Scene::RunUpdates() {
+  ForEachLive([](Component* c) {
+    if (c->wants_update_) c->Update();
+  });
+}
+
+void Scene::RunLateUpdates() {
+  ForEachLive([](Component* c) {
+    if (c->wants_late_update_) c->LateUpdate();
+  });
+}
+
+void Scene::RunTimedRoutines(double now) {
+  now_ = now;
+  while (!routines_.empty() && routines_.top().due <= now_) {
+    Routine r = std::move(const_cast<Routine&>(routines_.top()));
+    routines_.pop();
+    auto cancelled = std::find(cancelled_.begin(), cancelled_.end(), r.id);
+    if (cancelled != cancelled_.end()) {
+      cancelled_.erase(cancelled);
+      continue;
+    }
+    if (r.owner.Id() && !r.owner) continue;  // owner destroyed
+    r.action();
+  }
+}
+
+void Scene::FlushDestroyed() {
+  // Destroying may queue more destruction (OnDestroy callbacks): loop until quiet.
+  while (!destroy_nodes_.empty() || !destroy_components_.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(destroy_components_);
+    for (const Ref<Component>& ref : comps) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      Deactivate(c);
+      if (c->awoken_) c->OnDestroy();
+      Unlist(c);
+      auto& list = c->node_->components_;
+      list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
+    }
+    std::vector<Ref<Node>> nodes;
+    nodes.swap(destroy_nodes_);
+    for (const Ref<Node>& ref : nodes)
+      if (Node* n = ref.Get()) DestroyImmediate(n);
+  }
+  if (has_holes_) {
+    std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->scene_index_ = i;
+    std::erase(pending_start_, nullptr);
+    has_holes_ = false;
+  }
+}
+
+void Scene::NotifyApplicationQuit() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]) c->OnApplicationQuit();
+}
+
+void Scene::UnloadForSceneLoad() {
+  std::vector<Ref<Node>> doomed;
+  for (const auto& r : roots_)
+    if (!r->survives_scene_load_) doomed.push_back(Ref<Node>(r.get()));
+  for (const Ref<Node>& ref : doomed)
+    if (Node* n = ref.Get()) DestroyImmediate(n);
+  FlushDestroyed();
+}
+
+size_t Scene::NodeCount() const {
+  size_t n = 0;
+  std::vector<const Node*> stack;
+  for (const auto& r : roots_) stack.push_back(r.get());
+  while (!stack.empty()) {
+    const Node* at = stack.back();
+    stack.pop_back();
+    ++n;
+    for (const auto& c : at->Children()) stack.push_back(c.get());
+  }
+  return n;
+}
+
+bool Scene::Validate(std::string* problem) const {
+  auto fail = [&](const std::string& what) {
+    if (problem) *problem = what;
+    return false;
+  };
+  std::vector<std::pair<const Node*, const Node*>> stack;  // node, expected parent
+  for (const auto& r : roots_) stack.push_back({r.get(), nullptr});
+  size_t listed = 0;
+  while (!stack.empty()) {
+    auto [node, parent] = stack.back();
+    stack.pop_back();
+    if (node->parent_ != parent) return fail("wrong parent link at " + node->Name());
+    if (node->scene_ != this) return fail("wrong scene link at " + node->Name());
+    for (const auto& c : node->components_) {
+      if (c->node_ != node) return fail("component with wrong owner at " + node->Name());
+      if (!c->in_scene_list_) continue;
+      ++listed;
+      if (c->scene_index_ >= components_.size() || components_[c->scene_index_] != c.get())
+        return fail("component list out of step at " + node->Name());
+    }
+    for (const auto& child : node->children_) stack.push_back({child.get(), node});
+  }
+  if (listed != live_components_) return fail("live component count out of step");
+  return true;
+}
+
+}  // namespace rf
