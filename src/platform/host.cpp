@@ -10,6 +10,12 @@
 namespace rf {
 namespace {
 Host* current_host = nullptr;
+// Live hosts, newest last; the newest is current. A host being torn down is made current for
+// the duration, so its objects unregister from its own table.
+std::vector<Host*>& live_hosts() {
+  static std::vector<Host*> hosts;
+  return hosts;
+}
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr double kMaxFrameTime = 1.0 / 3.0;
 
@@ -24,8 +30,7 @@ uint32_t NextGenerationBase() {
 
 Host::Host(HostOptions options)
     : options_(std::move(options)), objects_(NextGenerationBase()), random_(options_.seed) {
-  previous_host_ = current_host;
-  previous_objects_ = &ObjectTable::Current();
+  live_hosts().push_back(this);
   current_host = this;
   ObjectTable::SetCurrent(&objects_);
   RunStaticResets();
@@ -35,13 +40,16 @@ Host::Host(HostOptions options)
 }
 
 Host::~Host() {
+  current_host = this;
+  ObjectTable::SetCurrent(&objects_);
   // The scene goes first, while the modules its components talk to still exist.
   for (auto& m : modules_) m->BeforeSceneUnload();
   scene_.reset();
   templates_.Clear();
   modules_.clear();
-  current_host = previous_host_;
-  ObjectTable::SetCurrent(previous_objects_ == &objects_ ? nullptr : previous_objects_);
+  std::erase(live_hosts(), this);
+  current_host = live_hosts().empty() ? nullptr : live_hosts().back();
+  ObjectTable::SetCurrent(current_host ? &current_host->objects_ : nullptr);
 }
 
 Host& Host::Current() {

@@ -114,8 +114,6 @@ class Host {
 
   HostOptions options_;
   ObjectTable objects_;
-  ObjectTable* previous_objects_ = nullptr;
-  Host* previous_host_ = nullptr;
   TimeState time_;
   InputState input_;
   Random random_;

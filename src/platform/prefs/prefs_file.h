@@ -54,13 +54,16 @@ class PrefsFile {
   explicit PrefsFile(std::filesystem::path path) : path_(std::move(path)) {}
   Verdict Connect(std::vector<PrefEntry>& rows);
   Verdict Fail(int rc, std::string_view step);
+  Verdict Unusable(std::string why);
+  Verdict Corrupt(std::string why);
+  Verdict SetJournal();
+  Verdict QuickCheck();
   Verdict CheckShape(bool& has_table);
   Verdict LoadRows(std::vector<PrefEntry>& rows);
   Verdict CreateTable();
-  bool PrepareStatements();
+  int Prepare(const char* sql, Stmt& out, unsigned flags = 0);
+  int Query(const char* sql, std::string& first);
   bool Run(sqlite3_stmt* stmt);
-  bool BindAndRun(std::string_view key, const PrefValue& value);
-  bool Commit();
 
   std::filesystem::path path_;
   Db db_;

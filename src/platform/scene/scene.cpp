@@ -83,7 +83,7 @@ void Scene::Activate(Component* c) {
   if (c->enabled_ && !c->enable_called_) {
     c->enable_called_ = true;
     c->OnEnable();
-    if (!c->started_) pending_start_.push_back(c);
+    if (!c->started_) pending_start_.push_back(Ref<Component>(c));
   }
 }
 
@@ -148,8 +148,6 @@ void Scene::Unlist(Component* c) {
   components_[c->scene_index_] = nullptr;
   has_holes_ = true;
   --live_components_;
-  auto it = std::find(pending_start_.begin(), pending_start_.end(), c);
-  if (it != pending_start_.end()) *it = nullptr;
 }
 
 void Scene::Unlist(Node* node) {
@@ -199,9 +197,10 @@ uint64_t Scene::Schedule(float delay, Ref<Object> owner, std::function<void()> a
 void Scene::CancelRoutine(uint64_t id) { cancelled_.push_back(id); }
 
 void Scene::RunStarts() {
-  std::vector<Component*> batch;
-  batch.swap(pending_start_);
-  for (Component* c : batch) {
+  start_batch_.clear();
+  start_batch_.swap(pending_start_);
+  for (const Ref<Component>& ref : start_batch_) {
+    Component* c = ref.Get();
     if (!c || c->started_ || !c->in_scene_list_) continue;
     if (!c->IsActiveAndEnabled()) continue;  // started on its next enable
     c->started_ = true;
@@ -274,7 +273,6 @@ void Scene::FlushDestroyed() {
   if (has_holes_) {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->scene_index_ = i;
-    std::erase(pending_start_, nullptr);
     has_holes_ = false;
   }
 }

@@ -107,7 +107,8 @@ class Scene {
 
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;  // creation order; null where one was removed
-  std::vector<Component*> pending_start_;
+  std::vector<Ref<Component>> pending_start_;  // handles: entries may die before their Start
+  std::vector<Ref<Component>> start_batch_;
   std::vector<Ref<Node>> destroy_nodes_;
   std::vector<Ref<Component>> destroy_components_;
   std::priority_queue<Routine, std::vector<Routine>, RoutineLater> routines_;

@@ -1,0 +1,78 @@
+// The manager accessor and the game events.
+#include "common/game_fixture.h"
+#include "framework/dp_manager.h"
+#include "framework/event_manager.h"
+#include "framework/ex_level_manager.h"
+#include "framework/time_manager.h"
+
+namespace rowfire {
+namespace {
+
+using testing::GameTest;
+using SingletonTest = GameTest;
+
+TEST_F(SingletonTest, MissingManagerIsCreatedWithDefaultsAndSurvivesSceneLoads) {
+  DPManager* dp = DPManager::Instance();
+  ASSERT_NE(dp, nullptr);
+  EXPECT_EQ(dp->GetNode()->Name(), "DPManager (Singleton)");
+  EXPECT_FLOAT_EQ(dp->BaseRange, 0.65f);
+  EXPECT_EQ(EX_LevelManager::SplitOrder(dp->Levels).size(), 73u);
+  rf::Ref<DPManager> kept(dp);
+  LoadGame();
+  host->Frame();
+  EXPECT_TRUE(kept) << "a manager the accessor created survives scene loads";
+}
+
+TEST_F(SingletonTest, AfterReloadTheNewScenesManagerIsFound) {
+  LoadGame();
+  EX_TimeManager* first = EX_TimeManager::Instance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetNode()->Name(), "EX_TimeManager") << "the scene's own manager";
+  host->ReloadActiveScene();
+  host->Frame();
+  EX_TimeManager* second = EX_TimeManager::Instance();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(rf::Ref<EX_TimeManager>(second).Id(), rf::ObjectId{});
+  EXPECT_EQ(second->GetNode()->Name(), "EX_TimeManager");
+  EXPECT_EQ(scene().FindComponents<EX_TimeManager>().size(), 1u);
+}
+
+TEST_F(SingletonTest, AfterQuitInstanceIsNullAndWarnsEveryTime) {
+  LoadGame();
+  host->Quit();
+  EXPECT_EQ(EX_TimeManager::Instance(), nullptr);
+  EXPECT_EQ(EX_TimeManager::Instance(), nullptr);
+  EXPECT_EQ(rf::log::CountCaptured(
+                rf::LogLevel::Warning,
+                "[Singleton] Instance 'EX_TimeManager' already destroyed. Returning null."),
+            2);
+}
+
+TEST_F(SingletonTest, ANewHostStartsWithFreshStatics) {
+  LoadGame();
+  host->Quit();
+  host.reset();
+  host = CreateGameHost({});
+  LoadGame();
+  EXPECT_NE(EX_TimeManager::Instance(), nullptr);
+}
+
+TEST(EventTest, RaisingRunsHandlersInOrderAndSurvivesRemovalDuringRaise) {
+  auto host = CreateGameHost({});
+  std::vector<int> calls;
+  EventManager::OnGameEnd.Invoke();  // no handler: nothing happens
+  GameEvent::Token second = 0;
+  EventManager::OnPlayerHitFinWall.Add([&] {
+    calls.push_back(1);
+    EventManager::OnPlayerHitFinWall.Remove(second);
+  });
+  second = EventManager::OnPlayerHitFinWall.Add([&] { calls.push_back(2); });
+  EventManager::OnPlayerHitFinWall.Add([&] { calls.push_back(3); });
+  EventManager::OnPlayerHitFinWall.Invoke();
+  EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+  auto fresh = CreateGameHost({});
+  EXPECT_EQ(EventManager::OnPlayerHitFinWall.HandlerCount(), 0u) << "a new host clears handlers";
+}
+
+}  // namespace
+}  // namespace rowfire

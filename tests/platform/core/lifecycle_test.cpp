@@ -1,0 +1,163 @@
+// Lifecycle order, deferred and delayed destruction, weak handles, and activation.
+#include <gtest/gtest.h>
+
+#include "common/recorder.h"
+#include "platform/host.h"
+
+namespace rf {
+namespace {
+
+using testing::Recorder;
+using Lines = std::vector<std::string>;
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Recorder::Register();
+    Recorder::Clear();
+  }
+  Recorder* AddRecorder(Node* node, const std::string& label) {
+    auto r = std::make_unique<Recorder>();
+    r->label = label;
+    return static_cast<Recorder*>(node->AddComponent(std::move(r)));
+  }
+  Host host;
+  Scene& scene = host.GetScene();
+};
+
+TEST_F(LifecycleTest, InstantiateCreatesAndEnablesBeforeReturningAndStartsNextFrame) {
+  Node proto("Proto");
+  {
+    auto r = std::make_unique<Recorder>();
+    r->label = "a";
+    proto.AddComponent(std::move(r));
+  }
+  EXPECT_TRUE(Recorder::Journal().empty()) << "prototypes never run callbacks";
+  Node* copy = host.Instantiate(proto, Vec3(1, 2, 3));
+  EXPECT_EQ(Recorder::For("a"), (Lines{"Awake", "OnEnable"}));
+  EXPECT_EQ(copy->Position(), Vec3(1, 2, 3));
+  host.Frame();
+  EXPECT_EQ(Recorder::For("a"), (Lines{"Awake", "OnEnable", "Start", "Update"}));
+}
+
+TEST_F(LifecycleTest, SceneLoadCreatesEverythingBeforeAnyStart) {
+  std::vector<std::unique_ptr<Node>> roots;
+  for (const char* label : {"x", "y"}) {
+    auto n = std::make_unique<Node>(label);
+    auto r = std::make_unique<Recorder>();
+    r->label = label;
+    n->AddComponent(std::move(r));
+    roots.push_back(std::move(n));
+  }
+  scene.AdoptAll(std::move(roots));
+  host.Frame();
+  EXPECT_EQ(Recorder::Journal(),
+            (Lines{"x:Awake", "x:OnEnable", "y:Awake", "y:OnEnable", "x:Start", "y:Start",
+                   "x:Update", "y:Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndHandlesReadEmpty) {
+  Node* node = scene.CreateNode("n");
+  Recorder* r = AddRecorder(node, "n");
+  Ref<Node> node_ref(node);
+  Ref<Recorder> comp_ref(r);
+  host.Frame();
+  scene.Destroy(node);
+  EXPECT_TRUE(node_ref) << "still there until the end of the frame";
+  EXPECT_TRUE(node->IsDestroyPending());
+  host.Frame();
+  EXPECT_FALSE(node_ref);
+  EXPECT_FALSE(comp_ref);
+  EXPECT_EQ(comp_ref.Get(), nullptr);
+  EXPECT_EQ(Recorder::For("n"), (Lines{"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+  Ref<Node> node(scene.CreateNode("n"));
+  scene.Destroy(node.Get(), 0.5f);
+  host.RunFrames(29);
+  EXPECT_TRUE(node) << "29 frames are less than 0.5 s";
+  host.RunFrames(2);
+  EXPECT_FALSE(node);
+}
+
+TEST_F(LifecycleTest, TimeScaleZeroHoldsDelayedDestroy) {
+  Ref<Node> node(scene.CreateNode("n"));
+  scene.Destroy(node.Get(), 0.1f);
+  host.GetTime().time_scale = 0.0f;
+  host.RunFrames(60);
+  EXPECT_TRUE(node);
+  host.GetTime().time_scale = 1.0f;
+  host.RunFrames(8);
+  EXPECT_FALSE(node);
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesTheSubtreeAndAwakeWaitsForActivation) {
+  Node* parent = scene.CreateNode("p");
+  Node* child = scene.CreateNode("c", parent);
+  AddRecorder(child, "c");
+  parent->SetActive(false);
+  EXPECT_EQ(Recorder::For("c"), (Lines{"Awake", "OnEnable", "OnDisable"}));
+
+  Recorder::Clear();
+  Node proto("inactive");
+  proto.SetActive(false);
+  proto.AddComponent(std::make_unique<Recorder>())->GetNode();
+  static_cast<Recorder*>(proto.Components()[0].get())->label = "late";
+  Node* copy = host.Instantiate(proto);
+  host.Frame();
+  EXPECT_TRUE(Recorder::For("late").empty()) << "creation waits until the node is first active";
+  copy->SetActive(true);
+  host.Frame();
+  EXPECT_EQ(Recorder::For("late"), (Lines{"Awake", "OnEnable", "Start", "Update"}));
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPose) {
+  Node* a = scene.CreateNode("a");
+  a->SetLocalPosition(Vec3(10, 0, 0));
+  a->SetLocalEuler(Vec3(0, 90, 0));
+  a->SetLocalScale(Vec3(2.0f));
+  Node* b = scene.CreateNode("b");
+  b->SetLocalPosition(Vec3(1, 2, 3));
+  b->SetParent(a);
+  EXPECT_NEAR(glm::distance(b->Position(), Vec3(1, 2, 3)), 0.0f, 1e-4f);
+  EXPECT_NEAR(b->LossyScale().x, 1.0f, 1e-4f);
+  b->SetParent(nullptr);
+  EXPECT_NEAR(glm::distance(b->LocalPosition(), Vec3(1, 2, 3)), 0.0f, 1e-4f);
+}
+
+TEST_F(LifecycleTest, CallbacksMayDestroyAndCreateDuringDispatch) {
+  struct Spawner : Component {
+    void Update() override {
+      GetNode()->GetScene()->CreateNode("spawned");
+      GetNode()->GetScene()->Destroy(GetNode());
+    }
+  };
+  for (int i = 0; i < 3; ++i) scene.CreateNode("s" + std::to_string(i))->AddComponent<Spawner>();
+  host.Frame();  // Start
+  host.Frame();
+  EXPECT_EQ(scene.FindComponents<Spawner>().size(), 0u);
+  EXPECT_EQ(scene.Roots().size(), 3u);
+  std::string problem;
+  EXPECT_TRUE(scene.Validate(&problem)) << problem;
+}
+
+TEST(HostTest, PhysicsStepsFollowScaledTime) {
+  struct Counter : Component {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+  };
+  Host host;
+  auto* c = host.GetScene().CreateNode("c")->AddComponent<Counter>();
+  host.RunFrames(61);  // Start happens on the first frame, steps from then on
+  EXPECT_EQ(c->steps, 61);
+  host.GetTime().time_scale = 0.5f;
+  host.RunFrames(60);
+  EXPECT_EQ(c->steps, 91);
+  host.GetTime().time_scale = 0.0f;
+  host.RunFrames(10);
+  EXPECT_EQ(c->steps, 91);
+}
+
+}  // namespace
+}  // namespace rf

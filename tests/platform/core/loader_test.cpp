@@ -1,0 +1,164 @@
+// Loading templates and scenes: fields by name, references by path, placed templates with
+// overrides, dumping back out, and refusal of bad files with file, JSON path and reason.
+#include <gtest/gtest.h>
+
+#include "common/data_dir.h"
+#include "platform/core/resources.h"
+#include "platform/host.h"
+#include "platform/reflect/registry.h"
+
+namespace rf {
+namespace {
+
+struct Probe : Component {
+  int count = 3;
+  float speed = 1.5f;
+  std::string caption = "none";
+  Vec3 offset{0.0f};
+  Color tint{1.0f};
+  bool flag = false;
+  std::vector<int> values;
+  Ref<Node> target;
+  Ref<Probe> buddy;
+  TemplateRef spawn;
+};
+
+void RegisterProbe() {
+  reflect::Registry::Component<Probe>("Probe")
+      .Field("count", &Probe::count)
+      .Field("speed", &Probe::speed)
+      .Field("caption", &Probe::caption)
+      .Field("offset", &Probe::offset)
+      .Field("tint", &Probe::tint)
+      .Field("flag", &Probe::flag)
+      .Field("values", &Probe::values)
+      .Field("target", &Probe::target)
+      .Field("buddy", &Probe::buddy)
+      .Field("spawn", &Probe::spawn);
+}
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterProbe(); }
+  std::shared_ptr<const Template> Load(const std::string& path) {
+    issues.clear();
+    return host.Templates().Get(path, issues);
+  }
+  testing::DataDir data;
+  Host host;
+  std::vector<reflect::Issue> issues;
+};
+
+TEST_F(LoaderTest, FieldsReferencesAndPlacedTemplatesWithOverrides) {
+  data.Write("templates/gate.json", R"({"name": "Gate", "components": [{"type": "Probe", "count": 1}],
+      "children": [{"name": "Panel", "components": [{"type": "Probe", "caption": "panel"}]}]})");
+  data.Write("templates/track.json", R"({
+    "name": "Track",
+    "components": [{"type": "Probe", "count": 7, "speed": 2, "caption": "hi", "offset": [1, 2, 3],
+                    "tint": "#ff000080", "flag": true, "values": [4, 5],
+                    "target": "Arm/Hand", "buddy": "Arm", "spawn": "templates/gate.json"}],
+    "children": [
+      {"name": "Arm", "position": [0, 1, 0], "components": [{"type": "Probe"}],
+       "children": [{"name": "Hand"}]},
+      {"template": "templates/gate.json", "name": "Gate2", "position": [0, 0, 20],
+       "overrides": {"Probe": {"count": 9}, "Panel:Probe": {"caption": "overridden"}}}
+    ]})");
+  auto t = Load("templates/track.json");
+  ASSERT_TRUE(t) << (issues.empty() ? "" : issues[0].ToString());
+  Node* track = host.Instantiate(*t);
+  auto* p = track->GetComponent<Probe>();
+  EXPECT_EQ(p->count, 7);
+  EXPECT_FLOAT_EQ(p->speed, 2.0f);
+  EXPECT_EQ(p->caption, "hi");
+  EXPECT_EQ(p->offset, Vec3(1, 2, 3));
+  EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6f);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->values, (std::vector<int>{4, 5}));
+  EXPECT_EQ(p->target.Get(), track->Find("Arm/Hand")) << "references point into the copy";
+  EXPECT_EQ(p->buddy.Get(), track->Find("Arm")->GetComponent<Probe>());
+  ASSERT_TRUE(p->spawn);
+  Node* gate = track->Find("Gate2");
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(gate->GetComponent<Probe>()->count, 9);
+  EXPECT_EQ(gate->Find("Panel")->GetComponent<Probe>()->caption, "overridden");
+  EXPECT_EQ(gate->LocalPosition(), Vec3(0, 0, 20));
+
+  // Two copies are independent, and the template itself is untouched.
+  Node* second = host.Instantiate(*t);
+  EXPECT_EQ(second->GetComponent<Probe>()->target.Get(), second->Find("Arm/Hand"));
+  EXPECT_EQ(t->Root().Find("Gate2")->GetComponent<Probe>()->count, 9);
+}
+
+TEST_F(LoaderTest, DumpWritesFieldsBackOut) {
+  data.Write("templates/a.json", R"({"name": "A", "components": [{"type": "Probe", "count": 5,
+      "target": "B"}], "children": [{"name": "B", "tag": "Gate"}]})");
+  auto t = Load("templates/a.json");
+  ASSERT_TRUE(t);
+  Node* a = host.Instantiate(*t);
+  const reflect::Json dump = reflect::DumpNode(*a);
+  EXPECT_EQ(dump["components"][0]["count"], 5);
+  EXPECT_EQ(dump["components"][0]["target"], "B");
+  EXPECT_EQ(dump["children"][0]["tag"], "Gate");
+}
+
+struct BadFile {
+  const char* text;
+  const char* pointer;  // expected JSON pointer of the problem
+  const char* reason;   // expected part of the reason
+};
+
+TEST_F(LoaderTest, BadFilesAreRefusedWithFilePathAndReason) {
+  const BadFile cases[] = {
+      {R"({"name": "x", "components": [{"type": "Nope"}]})", "/components/0/type",
+       "unknown component type"},
+      {R"({"components": [{"type": "Probe", "cuont": 1}]})", "/components/0/cuont", "unknown field"},
+      {R"({"components": [{"type": "Probe", "count": "three"}]})", "/components/0/count",
+       "expected an integer"},
+      {R"({"components": [{"type": "Probe", "count": 1.5}]})", "/components/0/count",
+       "expected an integer"},
+      {R"({"components": [{"type": "Probe", "offset": [1, 2]}]})", "/components/0/offset",
+       "array of 3"},
+      {R"({"components": [{"type": "Probe", "target": "Missing/Child"}]})",
+       "/components/0/target", "no node at path"},
+      {R"({"components": [{"type": "Probe", "buddy": "Plain"}]}, "children": [{"name": "Plain"}]})",
+       "", "not valid JSON"},
+      {R"({"components": [{"type": "Probe", "spawn": "../outside.json"}]})",
+       "/components/0/spawn", "leaves the data folder"},
+      {R"({"components": [{"type": "Probe", "spawn": "/etc/passwd"}]})", "/components/0/spawn",
+       "absolute"},
+      {R"({"children": [{"template": "templates/bad.json"}]})", "/children/0/template",
+       "places itself"},
+      {R"({"name": "x", "colour": 1})", "/colour", "unknown node key"},
+      {R"({"children": [{"template": "templates/none.json"}]})", "/children/0/template",
+       "file not found"},
+  };
+  for (const BadFile& c : cases) {
+    data.Write("templates/bad.json", c.text);
+    host.Templates().Clear();
+    EXPECT_FALSE(Load("templates/bad.json")) << c.text;
+    ASSERT_FALSE(issues.empty()) << c.text;
+    EXPECT_EQ(issues[0].file, "templates/bad.json");
+    EXPECT_EQ(issues[0].path, c.pointer) << c.text << "\n" << issues[0].ToString();
+    EXPECT_NE(issues[0].ToString().find(c.reason), std::string::npos)
+        << c.text << "\n" << issues[0].ToString();
+  }
+}
+
+TEST(ResourcesTest, PathsStayInsideTheDataFolder) {
+  testing::DataDir data;
+  data.Write("levels/Level_1.json", "{}");
+  struct Case {
+    const char* path;
+    bool ok;
+  } cases[] = {{"levels/Level_1.json", true}, {"levels/../levels/Level_1.json", false},
+               {"../x.json", false},           {"/etc/passwd", false},
+               {"", false},                    {"levels/./Level_1.json", true}};
+  for (const Case& c : cases) EXPECT_EQ(resources::Resolve(c.path).has_value(), c.ok) << c.path;
+
+  // A link inside the folder that points out of it is refused too.
+  std::filesystem::create_symlink("/etc", data.path() / "escape");
+  EXPECT_FALSE(resources::Resolve("escape/hostname").has_value());
+}
+
+}  // namespace
+}  // namespace rf
