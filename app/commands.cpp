@@ -15,6 +15,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: rowfire [--headless] [--frames N] [--seed S]\n"
+               "       rowfire run --script FILE.json [--frames N] [--seed S] [--dump OUT.json]\n"
                "       rowfire validate\n"
                "       rowfire prefs list | get KEY | set KEY VALUE | reset\n");
   return 2;
@@ -72,6 +73,7 @@ int RunGame(const std::vector<std::string>& args) {
 int Main(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "validate")
     return Validate({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "run") return RunScript({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "prefs")
     return PrefsTool({args.begin() + 1, args.end()});
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(), 0;

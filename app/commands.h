@@ -10,5 +10,6 @@ int Main(const std::vector<std::string>& args);
 int RunGame(const std::vector<std::string>& args);
 int Validate(const std::vector<std::string>& args);
 int PrefsTool(const std::vector<std::string>& args);
+int RunScript(const std::vector<std::string>& args);
 
 }  // namespace rowfire::app

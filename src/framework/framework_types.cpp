@@ -1,4 +1,12 @@
+#include "feedback/cheat_manager.h"
+#include "feedback/stage_ui_manager.h"
 #include "framework/dp_manager.h"
+#include "framework/ex_game_manager.h"
+#include "framework/object_pool.h"
+#include "framework/ui_manager.h"
+#include "level_end/level_end.h"
+#include "platform/reflect/operations.h"
+#include "player/player_controller.h"
 #include "framework/ex_level_manager.h"
 #include "framework/game_types.h"
 #include "framework/time_manager.h"
@@ -25,6 +33,86 @@ void RegisterFrameworkTypes() {
       .Field("levelCount", &EX_LevelManager::levelCount)
       .Field("levelsurl", &EX_LevelManager::levelsurl);
   Registry::Struct<EX_Level>("EX_Level").Field("LevelTemplate", &EX_Level::LevelTemplate);
+  RegisterRunTypes();
+  RegisterFrameworkOperations();
+}
+
+void RegisterRunTypes() {
+  using rf::reflect::Registry;
+  using GM = EX_GameManager;
+  Registry::Component<GM>("EX_GameManager")
+      .Field("state", &GM::state)
+      .Field("stageCount", &GM::stageCount)
+      .Field("levelEnd", &GM::levelEnd)
+      .Field("player", &GM::player)
+      .Field("Banner", &GM::Banner)
+      .Field("bulletTemplate", &GM::bulletTemplate)
+      .Field("bulletColors", &GM::bulletColors)
+      .Field("weaponsLevelUpBulletCounts", &GM::weaponsLevelUpBulletCounts)
+      .Field("collectableHpIncreaseFactor", &GM::collectableHpIncreaseFactor)
+      .Field("weaponMaxLevel", &GM::weaponMaxLevel)
+      .Field("level", &GM::level)
+      .Field("evolveParticle", &GM::evolveParticle)
+      .Field("bulletShredderParticle", &GM::bulletShredderParticle)
+      .Field("incrementEvolveParticle", &GM::incrementEvolveParticle)
+      .Field("incrmenetalPopupText", &GM::incrmenetalPopupText)
+      .Field("doorParticle", &GM::doorParticle)
+      .Field("incrementalParticle", &GM::incrementalParticle)
+      .Field("moneyText", &GM::moneyText);
+  Registry::Struct<ObjectPool::PooledObject>("PooledObject")
+      .Field("template", &ObjectPool::PooledObject::template_)
+      .Field("poolSize", &ObjectPool::PooledObject::poolSize);
+  Registry::Component<ObjectPool>("ObjectPool").Field("objectsToPool", &ObjectPool::objectsToPool);
+  Registry::Component<EX_UIManager>("EX_UIManager")
+      .Field("levelCompletePanel", &EX_UIManager::levelCompletePanel)
+      .Field("gameOverPanel", &EX_UIManager::gameOverPanel)
+      .Field("confetti", &EX_UIManager::confetti);
+  Registry::Component<CheatManager>("CheatManager").Field("speedMode", &CheatManager::speedMode);
+  Registry::Component<StageUIManager>("StageUIManager")
+      .Field("currentStage", &StageUIManager::currentStage)
+      .Field("finished", &StageUIManager::finished);
+  Registry::Component<LevelEnd>("LevelEnd");
+  using PC = PlayerController;
+  Registry::Component<PC>("PlayerController")
+      .Field("clampValue", &PC::clampValue)
+      .Field("canMove", &PC::canMove)
+      .Field("canShoot", &PC::canShoot)
+      .Field("runSpeedSideways", &PC::runSpeedSideways)
+      .Field("runSpeed", &PC::runSpeed)
+      .Field("ObstacleHit", &PC::ObstacleHit)
+      .Field("slowFactor", &PC::slowFactor)
+      .Field("boostFactor", &PC::boostFactor)
+      .Field("RLPlatformSpeed", &PC::RLPlatformSpeed)
+      .Field("currentPlatformFactor", &PC::currentPlatformFactor)
+      .Field("platformState", &PC::platformState)
+      .Field("_weapons", &PC::_weapons)
+      .Field("_distanceBetweenObjectsX", &PC::_distanceBetweenObjectsX)
+      .Field("_weaponLerpSpeed", &PC::_weaponLerpSpeed)
+      .Field("currentSpeedSideways", &PC::currentSpeedSideways)
+      .Field("currentSpeed", &PC::currentSpeed);
+}
+
+// Operations that scene data binds to controls, and scenario scripts call.
+void RegisterFrameworkOperations() {
+  using rf::operations::Register;
+  Register("EX_GameManager.StartGame", [](const auto&) {
+    if (auto* gm = EX_GameManager::Instance()) gm->StartGame();
+  });
+  Register("EX_GameManager.NextStage", [](const auto&) {
+    if (auto* gm = EX_GameManager::Instance()) gm->NextStage();
+  });
+  Register("EX_GameManager.Win", [](const auto&) {
+    if (auto* gm = EX_GameManager::Instance()) gm->Win();
+  });
+  Register("EX_GameManager.Lose", [](const auto&) {
+    if (auto* gm = EX_GameManager::Instance()) gm->Lose();
+  });
+  Register("EX_UIManager.NextLevelButton", [](const auto&) {
+    if (auto* ui = EX_UIManager::Instance()) ui->NextLevelButton();
+  });
+  Register("EX_UIManager.ReplayButton", [](const auto&) {
+    if (auto* ui = EX_UIManager::Instance()) ui->ReplayButton();
+  });
 }
 
 }  // namespace rowfire

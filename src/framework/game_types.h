@@ -7,5 +7,7 @@ void RegisterGameTypes();
 
 // One per subsystem folder.
 void RegisterFrameworkTypes();
+void RegisterRunTypes();
+void RegisterFrameworkOperations();
 
 }  // namespace rowfire

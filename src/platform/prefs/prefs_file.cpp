@@ -196,8 +196,8 @@ PrefsFile::Verdict PrefsFile::Connect(std::vector<PrefEntry>& rows) {
     if (Verdict v = LoadRows(rows); v != Verdict::Usable) return v;
   }
   sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  if (Verdict v = SetJournal(); v != Verdict::Usable) return v;
   if (sqlite3_db_readonly(db_.get(), "main") == 1) return Unusable("it is read-only");
+  if (Verdict v = SetJournal(); v != Verdict::Usable) return v;
   if (Verdict v = CreateTable(); v != Verdict::Usable) return v;
   for (auto [sql, stmt] : {std::pair{"BEGIN IMMEDIATE", &begin_}, std::pair{"COMMIT", &commit_},
                            std::pair{"ROLLBACK", &rollback_}, std::pair{kPut, &put_},
@@ -210,7 +210,8 @@ PrefsFile::Verdict PrefsFile::Connect(std::vector<PrefEntry>& rows) {
 }
 
 PrefsFile::Verdict PrefsFile::Fail(int rc, std::string_view step) {
-  std::string why = fmt::format("{}: {}", step, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
+  std::string why =
+      fmt::format("{}: {}", step, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
   const int primary = rc & 0xff;
   if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Corrupt(std::move(why));
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
@@ -364,8 +365,7 @@ bool PrefsFile::Put(std::string_view key, const PrefValue& value) {
 bool PrefsFile::ReplaceAll(const std::vector<PrefEntry>& entries) {
   if (!Run(begin_.get())) return false;
   bool ok = Run(clear_.get());
-  for (size_t i = 0; ok && i < entries.size(); ++i)
-    ok = Put(entries[i].key, entries[i].value);
+  for (size_t i = 0; ok && i < entries.size(); ++i) ok = Put(entries[i].key, entries[i].value);
   if (ok && Run(commit_.get())) return true;
   const std::string why = error_;
   if (sqlite3_get_autocommit(db_.get()) == 0) Run(rollback_.get());

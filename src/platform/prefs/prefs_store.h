@@ -13,8 +13,8 @@
 // read. A corrupt file (not a database, failing its check, or a foreign table) is moved aside to
 // "<file>.corrupt-<unix time>" and the store goes on with a fresh empty file. Rows edited by hand
 // into a wrong type are skipped with a warning naming the key. A failed write is logged with the
-// path, the value stays in memory and the next successful write saves every value again. No call
-// throws. One thread only.
+// path, the value stays in memory, and the next successful write (or closing the store) saves
+// every value again. No call throws. One thread only.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,8 +36,9 @@ class PrefsStore {
  public:
   virtual ~PrefsStore() = default;
 
-  // Opens or creates the file at `path` (and its folder). Never fails: on any problem the store
-  // logs it and keeps working in memory only.
+  // Opens or creates the file at `path` (and its folder), waiting up to about a second for another
+  // process's lock. Never fails: a file it cannot use is logged and the store works in memory only
+  // (a corrupt one is first moved aside and replaced by a fresh file).
   static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& path);
   // A store that keeps nothing beyond its own lifetime (headless tools that must not touch disk).
   static std::unique_ptr<PrefsStore> OpenInMemory();

@@ -319,7 +319,7 @@ TEST_F(PrefsStoreTest, LockedFileGoesOnInMemory) {
       RawDb other(file_);
       ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
       auto store = Reopen();
-      EXPECT_EQ(log::CountCaptured(LogLevel::Error, file_.string() + "' is locked"), 1);
+      EXPECT_EQ(log::CountCaptured(LogLevel::Error, file_.string() + "' (it is locked"), 1);
       EXPECT_TRUE(store->Path().empty());
       EXPECT_EQ(store->GetInt("kept", -1), c.wal ? 1 : -1) << "what could be read is kept";
       store->SetInt("new", 2);
@@ -332,26 +332,37 @@ TEST_F(PrefsStoreTest, LockedFileGoesOnInMemory) {
   }
 }
 
-TEST_F(PrefsStoreTest, FailedWriteKeepsTheValueAndTheNextWriteSavesEverything) {
-  auto store = Reopen();
-  store->SetInt("before", 1);
-  {
-    RawDb other(file_);
-    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-    store->SetInt("during", 2);
-    store->SetFloat("Currency", 9.5f);
+// Writes made while another process holds the lock reach the file once it is free: with the next
+// write, or when the store closes.
+TEST_F(PrefsStoreTest, FailedWritesAreKeptAndSavedLater) {
+  for (const bool write_after : {true, false}) {
+    SCOPED_TRACE(write_after ? "next write" : "closing the store");
+    testing::TempDir dir;
+    file_ = dir / "prefs.db";
+    log::StartCapture();
+    auto store = Reopen();
+    store->SetInt("before", 1);
+    {
+      RawDb other(file_);
+      ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+      store->SetInt("during", 2);
+      store->SetFloat("Currency", 9.5f);
+      EXPECT_EQ(store->GetInt("during"), 2);
+      EXPECT_EQ(log::CountCaptured(LogLevel::Error, file_.string()), 1) << "one error per outage";
+      ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    }
+    if (write_after) {
+      store->SetInt("after", 3);
+      EXPECT_EQ(log::CountCaptured(LogLevel::Info, "written again"), 1);
+    }
+    store.reset();
+    store = Reopen();
+    EXPECT_EQ(store->GetInt("before"), 1);
     EXPECT_EQ(store->GetInt("during"), 2);
-    EXPECT_EQ(log::CountCaptured(LogLevel::Error, file_.string()), 1) << "one error per outage";
-    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    EXPECT_EQ(store->GetFloat("Currency"), 9.5f);
+    EXPECT_EQ(store->GetInt("after", -1), write_after ? 3 : -1);
+    EXPECT_EQ(Errors(), 1);
   }
-  store->SetInt("after", 3);
-  EXPECT_EQ(log::CountCaptured(LogLevel::Info, "written again"), 1);
-  store.reset();
-  store = Reopen();
-  EXPECT_EQ(store->GetInt("before"), 1);
-  EXPECT_EQ(store->GetInt("during"), 2);
-  EXPECT_EQ(store->GetFloat("Currency"), 9.5f);
-  EXPECT_EQ(store->GetInt("after"), 3);
 }
 
 TEST_F(PrefsStoreTest, UnusablePathGoesOnInMemory) {

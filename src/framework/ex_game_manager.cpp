@@ -1,0 +1,65 @@
+#include "framework/ex_game_manager.h"
+
+#include "feedback/cheat_manager.h"
+#include "feedback/stage_ui_manager.h"
+#include "framework/ex_level_manager.h"
+#include "platform/analytics/publisher_analytics.h"
+#include "player/camera_manager.h"
+#include "player/player_controller.h"
+#include "weapons/weapon_hooks.h"
+
+namespace rowfire {
+
+int CurrentLevelNumber() {
+  auto* levels = EX_LevelManager::Instance();
+  return levels ? levels->currentLevelNumber : 0;
+}
+
+void EX_GameManager::Start() {
+  rf::PublisherAnalytics::Current().LevelStarted(CurrentLevelNumber() + 1);
+  GameManager::Start();
+  if (rf::Node* banner = Banner.Get()) banner->SetActive(false);
+}
+
+void EX_GameManager::Update() {
+  GameManager::Update();
+  if (!rf::Input::KeyDown(rf::Key::Space)) return;
+  PlayerController* row = player.Get();
+  rf::Node* weapons = row ? row->Weapons() : nullptr;
+  if (weapons && weapons->ChildCount() > 0) CheckMergeAllOn(weapons->Child(0));
+}
+
+void EX_GameManager::StartGame() {
+  EventManager::OnGameStart.Invoke();
+  state = STATE::Play;
+  if (auto* cheats = CheatManager::Instance()) cheats->CloseCheatButtons();
+  CloseIncrementalButtons();
+  CloseCurrency();
+  if (auto* camera = EX_CameraManager::Instance())
+    camera->ChangeCamState(EX_CameraManager::CameraState::Run, 0.35f);
+}
+
+void EX_GameManager::Win() {
+  if (state == STATE::Lose || state == STATE::Win) return;
+  rf::PublisherAnalytics::Current().LevelCompleted(CurrentLevelNumber() + 1);
+  GameManager::Win();
+}
+
+void EX_GameManager::Lose() {
+  if (state == STATE::Lose || state == STATE::Win) return;
+  rf::PublisherAnalytics::Current().LevelFailed(CurrentLevelNumber() + 1);
+  GameManager::Lose();
+}
+
+void EX_GameManager::NextStage() {
+  auto* stages = StageUIManager::Instance();
+  if (currentStageIndex + 1 < stageCount) {
+    ++currentStageIndex;
+    if (stages) stages->NextStage();
+    return;
+  }
+  if (stages) stages->Finish();
+  Win();
+}
+
+}  // namespace rowfire

@@ -1,0 +1,69 @@
+#pragma once
+// Ready, inactive copies of the configured templates, handed out and taken back so that play
+// only activates, moves and deactivates existing nodes. Copies carry their template's name; a
+// returned node is matched to the first configured template of that name.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/singleton.h"
+#include "platform/reflect/template.h"
+
+namespace rowfire {
+
+class ObjectPool : public Singleton<ObjectPool> {
+ public:
+  struct PooledObject {
+    rf::TemplateRef template_;  // "template" in the data files
+    int poolSize = 10;
+  };
+
+  std::vector<PooledObject> objectsToPool;
+
+  void Awake() override;
+
+  // A copy under `parent` at its origin; rotation left as the pool left it.
+  rf::Node* GetPooledObject(const rf::TemplateRef& tmpl, rf::Node* parent);
+  // A copy under `parent` (null: the scene root) at a world position and rotation.
+  rf::Node* GetPooledObject(const rf::TemplateRef& tmpl, const rf::Vec3& position,
+                            const rf::Quat& rotation, rf::Node* parent = nullptr);
+  void ReturnToPool(rf::Node* obj, float delay);
+  void ReturnPooledObject(rf::Node* obj);
+
+  // Idle copies of a template (tests and the validate switch).
+  size_t IdleCount(const rf::TemplateRef& tmpl) const;
+  rf::Node* PoolParent() const { return poolParent.Get(); }
+
+ private:
+  rf::Node* Get(const rf::TemplateRef& tmpl);
+  rf::Node* MakeCopy(const rf::Template& tmpl);
+  const PooledObject* EntryNamed(const std::string& name) const;
+
+  // Idle copies, oldest-returned first. Taking from the front only advances an index, so the
+  // list never allocates once it has grown to the level's need.
+  struct IdleList {
+    std::vector<rf::Ref<rf::Node>> items;
+    size_t head = 0;
+    size_t size() const { return items.size() - head; }
+    void push_back(rf::Ref<rf::Node> n) {
+      if (head > 0 && head == items.size()) {
+        items.clear();
+        head = 0;
+      }
+      items.push_back(n);
+    }
+    rf::Ref<rf::Node> pop_front() {
+      rf::Ref<rf::Node> n = items[head++];
+      if (head == items.size()) {
+        items.clear();
+        head = 0;
+      }
+      return n;
+    }
+  };
+  std::map<const rf::Template*, IdleList> pooledObjects;
+  rf::Ref<rf::Node> poolParent;
+};
+
+}  // namespace rowfire

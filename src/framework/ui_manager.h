@@ -1,0 +1,43 @@
+#pragma once
+// The flow screens, in their first plain form: the stage label, and a level-complete and a
+// game-over panel (overlay nodes of the scene) with one button each that reloads the scene.
+#include "framework/singleton.h"
+
+namespace rowfire {
+
+template <class T>
+class UIManager : public Singleton<T> {
+ public:
+  rf::Ref<rf::Node> levelCompletePanel;
+  rf::Ref<rf::Node> gameOverPanel;
+  rf::Ref<rf::Node> confetti;
+
+  void Awake() override {
+    SetPanel(levelCompletePanel, false);
+    SetPanel(gameOverPanel, false);
+    SetPanel(confetti, false);
+  }
+  virtual void SetLevelNumber() {}
+  virtual void ConfettiEnable() { SetPanel(confetti, true); }
+  virtual void ShowLevelCompletePanel(int /*value*/) { SetPanel(levelCompletePanel, true); }
+  virtual void ShowGameOverPanel() { SetPanel(gameOverPanel, true); }
+  // Both buttons reload the game scene: the stored level decides what plays next.
+  void NextLevelButton() { rf::Host::Current().ReloadActiveScene(); }
+  void ReplayButton() { rf::Host::Current().ReloadActiveScene(); }
+
+  bool LevelCompleteShown() const { return Shown(levelCompletePanel); }
+  bool GameOverShown() const { return Shown(gameOverPanel); }
+
+ private:
+  static void SetPanel(const rf::Ref<rf::Node>& panel, bool on) {
+    if (rf::Node* n = panel.Get()) n->SetActive(on);
+  }
+  static bool Shown(const rf::Ref<rf::Node>& panel) {
+    rf::Node* n = panel.Get();
+    return n && n->ActiveSelf();
+  }
+};
+
+class EX_UIManager : public UIManager<EX_UIManager> {};
+
+}  // namespace rowfire

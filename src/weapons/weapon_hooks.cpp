@@ -1,0 +1,7 @@
+#include "weapons/weapon_hooks.h"
+
+namespace rowfire {
+
+void CheckMergeAllOn(rf::Node*) {}
+
+}  // namespace rowfire

@@ -1,0 +1,12 @@
+#pragma once
+// What the run asks of a gun before the weapon subsystem's merging exists.
+namespace rf {
+class Node;
+}
+
+namespace rowfire {
+
+// Merges every pair of equal guns in the row (developer shortcut); no merging yet.
+void CheckMergeAllOn(rf::Node* first_gun);
+
+}  // namespace rowfire
