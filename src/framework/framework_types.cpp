@@ -1,4 +1,6 @@
 #include "feedback/cheat_manager.h"
+#include "feedback/particle_manager.h"
+#include "player/camera_manager.h"
 #include "feedback/stage_ui_manager.h"
 #include "framework/dp_manager.h"
 #include "framework/ex_game_manager.h"
@@ -72,6 +74,24 @@ void RegisterRunTypes() {
       .Field("currentStage", &StageUIManager::currentStage)
       .Field("finished", &StageUIManager::finished);
   Registry::Component<LevelEnd>("LevelEnd");
+  Registry::Component<ParticleManager>("ParticleManager")
+      .Field("ObstacleHitParticle", &ParticleManager::ObstacleHitParticle)
+      .Field("BulletHitParticle", &ParticleManager::BulletHitParticle)
+      .Field("FinMoneyCollectParticle", &ParticleManager::FinMoneyCollectParticle);
+  Registry::Component<EX_ParticleManager>("EX_ParticleManager");
+  using CM = EX_CameraManager;
+  Registry::Component<CM>("EX_CameraManager")
+      .Field("currentCameraState", &CM::currentCameraState)
+      .Field("canFollow", &CM::canFollow)
+      .Field("CameraParent", &CM::CameraParent)
+      .Field("Camera", &CM::Camera)
+      .Field("target", &CM::target)
+      .Field("smoothedSpeed", &CM::smoothedSpeed)
+      .Field("CameraPositions", &CM::CameraPositions);
+  Registry::Component<CameraFollow>("CameraFollow")
+      .Field("target", &CameraFollow::target)
+      .Field("smoothedSpeed", &CameraFollow::smoothedSpeed);
+  Registry::Component<LookAtCamera>("LookAtCamera");
   using PC = PlayerController;
   Registry::Component<PC>("PlayerController")
       .Field("clampValue", &PC::clampValue)

@@ -2,6 +2,9 @@
 
 namespace rowfire {
 
-void RegisterGameTypes() { RegisterFrameworkTypes(); }
+void RegisterGameTypes() {
+  RegisterFrameworkTypes();
+  RegisterEconomyTypes();
+}
 
 }  // namespace rowfire

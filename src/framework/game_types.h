@@ -9,5 +9,6 @@ void RegisterGameTypes();
 void RegisterFrameworkTypes();
 void RegisterRunTypes();
 void RegisterFrameworkOperations();
+void RegisterEconomyTypes();
 
 }  // namespace rowfire

@@ -4,4 +4,6 @@ namespace rowfire {
 
 void CheckMergeAllOn(rf::Node*) {}
 
+bool IsMerging(const rf::Node&) { return false; }
+
 }  // namespace rowfire

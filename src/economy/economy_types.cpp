@@ -1,0 +1,49 @@
+#include "economy/ex_currency_manager.h"
+#include "economy/ex_incremental_manager.h"
+#include "economy/player_stat_manager.h"
+#include "framework/game_types.h"
+#include "platform/reflect/curve_codec.h"
+#include "platform/reflect/registry.h"
+
+namespace rowfire {
+
+void RegisterEconomyTypes() {
+  using rf::reflect::Registry;
+  using PS = PlayerStatManager;
+  Registry::Component<PS>("PlayerStatManager")
+      .Field("DamageCurve", &PS::DamageCurve)
+      .Field("GateDamageValue", &PS::GateDamageValue)
+      .Field("FireRateCurve", &PS::FireRateCurve)
+      .Field("GateFireRateValue", &PS::GateFireRateValue)
+      .Field("BulletRangeCurve", &PS::BulletRangeCurve)
+      .Field("GateRangeValue", &PS::GateRangeValue)
+      .Field("Weapon_FireRateStats", &PS::Weapon_FireRateStats)
+      .Field("Weapon_RangeStats", &PS::Weapon_RangeStats)
+      .Field("Weapon_DamageStats", &PS::Weapon_DamageStats);
+  Registry::Component<EX_CurrencyManager>("EX_CurrencyManager")
+      .Field("InGameMoney", &EX_CurrencyManager::InGameMoney)
+      .Field("MoneyText", &EX_CurrencyManager::MoneyText);
+  // Only the editor-set fields: level, currentCost and evolveLevel come from the store.
+  Registry::Struct<Incremental>("Incremental")
+      .Field("ID", &Incremental::ID)
+      .Field("baseCost", &Incremental::baseCost)
+      .Field("expoRatio", &Incremental::expoRatio)
+      .Field("increment", &Incremental::increment)
+      .Field("EnabledBtn", &Incremental::EnabledBtn)
+      .Field("DisableBtn", &Incremental::DisableBtn)
+      .Field("RwBtn", &Incremental::RwBtn)
+      .Field("LevelText", &Incremental::LevelText)
+      .Field("CostText", &Incremental::CostText)
+      .Field("IncreaseAmount", &Incremental::IncreaseAmount)
+      .Field("hasEvolve", &Incremental::hasEvolve)
+      .Field("evolveRate", &Incremental::evolveRate)
+      .Field("fillBar", &Incremental::fillBar);
+  using IM = EX_IncrementalManager;
+  Registry::Component<IM>("EX_IncrementalManager")
+      .Field("IncrementalButtons", &IM::IncrementalButtons)
+      .Field("IncrementalList", &IM::IncrementalList)
+      .Field("EnabledCostTextColor", &IM::EnabledCostTextColor)
+      .Field("DisabledCostTextColor", &IM::DisabledCostTextColor);
+}
+
+}  // namespace rowfire

@@ -1,0 +1,77 @@
+#include "economy/ex_currency_manager.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "economy/ex_incremental_manager.h"
+#include "economy/money_format.h"
+#include "economy/stored_progress.h"
+#include "framework/dp_manager.h"
+
+namespace rowfire {
+namespace {
+constexpr float kShownX = 0.0f;
+constexpr float kHiddenX = 100.0f;
+}  // namespace
+
+float EX_CurrencyManager::Money() const {
+  const float stored = rf::Prefs::GetFloat(keys::kCurrency, 0.0f);
+  if (std::isfinite(stored)) return stored;
+  if (!reportedBadBalance_) {
+    reportedBadBalance_ = true;
+    rf::log::Warning(fmt::format("preference \"{}\" holds {}, not a balance; using 0",
+                                 keys::kCurrency, stored));
+  }
+  return 0.0f;
+}
+
+float EX_CurrencyManager::IncomeMultiplier() const {
+  const Incremental* income = RequiredUpgrade(kIncomeId);
+  if (!income) return 1.0f;
+  return 1.0f + income->IncreaseAmount * static_cast<float>(income->level);
+}
+
+void EX_CurrencyManager::EarnMoney(float value, float finMultiplier) {
+  SetMoney(Money() + (IncomeMultiplier() * value) * finMultiplier);
+  if (auto* upgrades = EX_IncrementalManager::Instance()) upgrades->SetIncrementalButtons();
+}
+
+void EX_CurrencyManager::SpendMoney(float value) { SetMoney(Money() - value); }
+
+std::string EX_CurrencyManager::MoneyToText(float value) { return rowfire::MoneyToText(value); }
+std::string EX_CurrencyManager::MoneyToTextInt(float value) {
+  return rowfire::MoneyToTextInt(value);
+}
+
+void EX_CurrencyManager::ShowCurrency() { SlideMoneyDisplay(kShownX); }
+void EX_CurrencyManager::CloseCurrency() { SlideMoneyDisplay(kHiddenX); }
+
+void EX_CurrencyManager::Start() {
+  WarnIfNotFloat(keys::kCurrency);
+  ShowCurrency();
+  SetMoney(Money());
+}
+
+void EX_CurrencyManager::SetMoney(float value) {
+  rf::Prefs::SetFloat(keys::kCurrency, value);
+  SetMoneyLabel(MoneyToText(value));
+}
+
+void EX_CurrencyManager::SetMoneyLabel(const std::string& text) {
+  // The overlay's text label takes this once it exists; MoneyText names its node already.
+  moneyLabel_ = text;
+}
+
+void EX_CurrencyManager::SlideMoneyDisplay(float local_x) {
+  // Meant as a 0.25 s InBack tween of the display's local x; until the tween module is in, the
+  // display is put at its end position at once.
+  const rf::Node* label = MoneyText.Get();
+  rf::Node* display = label ? label->Parent() : nullptr;
+  if (!display) return;
+  rf::Vec3 p = display->LocalPosition();
+  p.x = local_x;
+  display->SetLocalPosition(p);
+}
+
+}  // namespace rowfire

@@ -1,0 +1,80 @@
+#include "economy/ex_incremental_manager.h"
+
+#include <algorithm>
+
+#include "economy/stored_progress.h"
+#include "framework/dp_manager.h"
+
+namespace rowfire {
+namespace {
+
+template <class List>
+auto FirstWithId(List& list, const std::string& ID) -> decltype(list.data()) {
+  for (auto& inc : list)
+    if (inc.ID == ID) return &inc;
+  return nullptr;
+}
+
+}  // namespace
+
+void EX_IncrementalManager::Start() {
+  LoadIncrementals();
+  SetIncrementalButtons();
+}
+
+EX_IncrementalManager::Incremental* EX_IncrementalManager::FindIncremental(const std::string& ID) {
+  return FirstWithId(IncrementalList, ID);
+}
+
+const EX_IncrementalManager::Incremental* EX_IncrementalManager::FindIncremental(
+    const std::string& ID) const {
+  return FirstWithId(IncrementalList, ID);
+}
+
+const EX_IncrementalManager::Incremental* EX_IncrementalManager::FindRequired(
+    const std::string& ID) const {
+  if (const Incremental* inc = FindIncremental(ID)) return inc;
+  if (std::find(reportedMissing_.begin(), reportedMissing_.end(), ID) != reportedMissing_.end())
+    return nullptr;
+  reportedMissing_.push_back(ID);
+  rf::log::Warning("EX_IncrementalManager.IncrementalList has no entry with ID \"" + ID +
+                   "\"; it counts as level 0");
+  return nullptr;
+}
+
+void EX_IncrementalManager::SetIncrementalButtons() {
+  // The upgrade panel's rows are drawn by the overlay; until they exist there is nothing to show.
+}
+
+void EX_IncrementalManager::LoadIncrementals() {
+  WarnRepeatedIds();
+  for (Incremental& inc : IncrementalList) {
+    inc.level = ReadStoredCount(keys::IncLevel(inc.ID));
+    inc.currentCost = ReadStoredPrice(keys::IncCost(inc.ID), inc.baseCost);
+    if (inc.ID == kDamageId) LoadDamageEntry(inc);
+  }
+}
+
+void EX_IncrementalManager::LoadDamageEntry(Incremental& inc) {
+  // A full bar turns into a level at once, so between purchases at least one segment is empty.
+  const rf::Node* bar = inc.fillBar.Get();
+  const int segments = bar ? static_cast<int>(bar->ChildCount()) : 0;
+  inc.evolveLevel = ReadStoredCount(keys::kEvolveLevel, segments > 0 ? segments - 1 : kMaxStoredCount);
+}
+
+void EX_IncrementalManager::WarnRepeatedIds() const {
+  for (size_t i = 0; i < IncrementalList.size(); ++i) {
+    const Incremental* first = FindIncremental(IncrementalList[i].ID);
+    if (first == &IncrementalList[i]) continue;
+    rf::log::Warning("EX_IncrementalManager.IncrementalList/" + std::to_string(i) + ": ID \"" +
+                     IncrementalList[i].ID + "\" is already used by entry " +
+                     std::to_string(first - IncrementalList.data()) + ", which every lookup takes");
+  }
+}
+
+const Incremental* RequiredUpgrade(const std::string& ID) {
+  const EX_IncrementalManager* manager = EX_IncrementalManager::Instance();
+  return manager ? manager->FindRequired(ID) : nullptr;
+}
+
+}  // namespace rowfire

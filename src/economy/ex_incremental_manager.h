@@ -1,0 +1,47 @@
+#pragma once
+// The upgrades bought between runs, in display order. On its first frame the manager loads each
+// entry's level and price from the preference store (a saved price stays in force even when the
+// scene's price coefficients change); lookups by ID take the first entry with that ID.
+#include <string>
+#include <vector>
+
+#include "economy/incremental.h"
+#include "framework/singleton.h"
+
+namespace rowfire {
+
+class EX_IncrementalManager : public Singleton<EX_IncrementalManager> {
+ public:
+  using Incremental = rowfire::Incremental;
+
+  rf::Ref<rf::Node> IncrementalButtons;  // the panel holding every row
+  std::vector<Incremental> IncrementalList;
+  rf::Color EnabledCostTextColor{1.0f};
+  rf::Color DisabledCostTextColor{1.0f};
+
+  void Start() override;
+
+  // The first entry whose ID equals `ID` (exact, case-sensitive); null when there is none.
+  // Pointers stay valid while the list is not resized.
+  Incremental* FindIncremental(const std::string& ID);
+  const Incremental* FindIncremental(const std::string& ID) const;
+  // FindIncremental for an ID the game cannot do without; a missing one is logged once.
+  const Incremental* FindRequired(const std::string& ID) const;
+
+  // Refreshes every row of the upgrade panel: level, price and whether it can be paid.
+  void SetIncrementalButtons();
+
+ private:
+  void LoadIncrementals();
+  void LoadDamageEntry(Incremental& inc);
+  void WarnRepeatedIds() const;
+  float FindNextCost(const Incremental& inc) const { return NextCost(inc); }
+
+  mutable std::vector<std::string> reportedMissing_;
+};
+
+// The manager's entry for `ID` (logged once when missing), or null; for the stat formulas and the
+// income multiplier, which read it on every evaluation.
+const Incremental* RequiredUpgrade(const std::string& ID);
+
+}  // namespace rowfire

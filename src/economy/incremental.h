@@ -1,0 +1,41 @@
+#pragma once
+// One upgrade the player buys between runs: its identity and price curve (editor-set), its level
+// and current price (stored progress), and the overlay row that shows it. "Damage" is the evolve
+// upgrade: purchases fill the segments of `fillBar` and a full bar raises `level`.
+#include <string>
+
+#include "platform/scene/node.h"
+
+namespace rowfire {
+
+struct Incremental {
+  std::string ID;  // also the middle of its preference keys "Inc<ID>Level", "Inc<ID>Cost"
+  int level = 0;   // "Damage": completed evolutions
+  float baseCost = 0.0f;
+  float currentCost = 0.0f;
+  float expoRatio = 0.0f;  // quadratic coefficient of the price curve
+  float increment = 0.0f;  // linear coefficient
+  rf::Ref<rf::Node> EnabledBtn;  // its parent is the row that bounces on a purchase
+  rf::Ref<rf::Node> DisableBtn;
+  rf::Ref<rf::Node> RwBtn;
+  rf::Ref<rf::Node> LevelText;  // text label nodes
+  rf::Ref<rf::Node> CostText;
+  float IncreaseAmount = 0.0f;  // stat points (or income) per level
+  bool hasEvolve = false;
+  int evolveRate = 0;
+  rf::Ref<rf::Node> fillBar;  // "Damage": children are the bar's segments
+  int evolveLevel = 0;        // "Damage": filled segments
+};
+
+inline constexpr const char* kDamageId = "Damage";
+inline constexpr const char* kFireRateId = "FireRate";
+inline constexpr const char* kRangeId = "Range";
+inline constexpr const char* kIncomeId = "Income";
+
+// Price steps paid so far: `level`, and for "Damage" level x 3 + evolveLevel (3 whatever the
+// number of bar segments).
+long long PriceIndex(const Incremental& inc);
+// The price after `PriceIndex` paid steps: baseCost + increment n + expoRatio n (n + 1) / 2.
+float NextCost(const Incremental& inc);
+
+}  // namespace rowfire

@@ -1,0 +1,131 @@
+#include "economy/money_format.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+#include "framework/number_format.h"
+
+namespace rowfire {
+namespace {
+
+constexpr std::array<const char*, 10> kSuffixes = {"",   "K",  "M",  "B",  "T",
+                                                   "aa", "ab", "ac", "ad", "ae"};
+// 10^(3k) as floats, the thresholds the scale step compares with.
+constexpr std::array<float, 11> kPowers = {1.0f,  1e3f,  1e6f,  1e9f,  1e12f, 1e15f,
+                                           1e18f, 1e21f, 1e24f, 1e27f, 1e30f};
+
+struct Scaled {
+  float mantissa = 0.0f;
+  const char* suffix = "";
+};
+
+Scaled Scale(float value) {
+  size_t step = 0;
+  // The table ends at "ae": past it the mantissa grows instead of running off the table.
+  while (step + 1 < kSuffixes.size()) {
+    if (std::isnan(value) || kPowers[step + 1] > value) break;
+    ++step;
+  }
+  return {value / kPowers[step], kSuffixes[step]};
+}
+
+struct Decimal {
+  bool negative = false;
+  std::string whole;     // digits, no sign
+  std::string fraction;  // exactly the requested number of digits
+};
+
+// Adds one unit in the last place of a digit string; true when it carried out of the front.
+bool Increment(std::string& digits) {
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return false;
+    }
+    digits[i] = '0';
+  }
+  return true;
+}
+
+// `value` rounded to `decimals` places from its shortest decimal form (the digits a player would
+// read off it), halves away from zero. Binary rounding of the float itself would turn 1.005 into
+// 1.00 because the float lies a hair below 1.005.
+Decimal Round(float value, int decimals) {
+  std::array<char, 64> buffer{};
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  std::string text(buffer.data(), result.ptr);
+  Decimal out;
+  out.negative = !text.empty() && text[0] == '-';
+  if (out.negative) text.erase(0, 1);
+  const size_t dot = text.find('.');
+  out.whole = text.substr(0, dot);
+  std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+  const bool round_up = fraction.size() > size_t(decimals) && fraction[decimals] >= '5';
+  fraction.resize(decimals, '0');
+  if (round_up) {
+    std::string digits = out.whole + fraction;
+    if (Increment(digits)) digits.insert(digits.begin(), '1');
+    out.whole = digits.substr(0, digits.size() - decimals);
+    fraction = digits.substr(digits.size() - decimals);
+  }
+  out.fraction = fraction;
+  if (out.whole.find_first_not_of('0') == std::string::npos &&
+      out.fraction.find_first_not_of('0') == std::string::npos)
+    out.negative = false;  // no "-0"
+  return out;
+}
+
+// Inserts the locale's group separators; the last group size repeats (3, or 3 then 2, ...).
+std::string Group(const std::string& digits, const std::numpunct<char>& punct) {
+  const std::string grouping = punct.grouping();
+  std::string reversed;
+  size_t rule = 0;
+  int in_group = 0;
+  for (size_t i = digits.size(); i-- > 0;) {
+    const int size = grouping.empty() ? 0 : grouping[std::min(rule, grouping.size() - 1)];
+    if (size > 0 && size != CHAR_MAX && in_group == size) {
+      reversed.push_back(punct.thousands_sep());
+      in_group = 0;
+      ++rule;
+    }
+    reversed.push_back(digits[i]);
+    ++in_group;
+  }
+  return {reversed.rbegin(), reversed.rend()};
+}
+
+const char* NonFinite(float value) {
+  if (std::isnan(value)) return "NaN";
+  return value > 0 ? "Infinity" : "-Infinity";
+}
+
+}  // namespace
+
+std::string MoneyToText(float value, const std::locale& locale) {
+  const Scaled scaled = Scale(value);
+  if (!std::isfinite(scaled.mantissa)) return NonFinite(scaled.mantissa);
+  const Decimal d = Round(scaled.mantissa, 2);
+  const auto& punct = std::use_facet<std::numpunct<char>>(locale);
+  std::string text = (d.negative ? "-" : "") + d.whole + punct.decimal_point() + d.fraction;
+  const size_t n = text.size();
+  if (text.compare(n - 2, 2, "00") == 0 && (text[n - 3] == '.' || text[n - 3] == ','))
+    text.resize(n - 3);
+  return text + scaled.suffix;
+}
+
+std::string MoneyToTextInt(float value, const std::locale& locale) {
+  const Scaled scaled = Scale(value);
+  if (!std::isfinite(scaled.mantissa)) return NonFinite(scaled.mantissa);
+  const Decimal d = Round(scaled.mantissa, 0);
+  const auto& punct = std::use_facet<std::numpunct<char>>(locale);
+  return (d.negative ? "-" : "") + Group(d.whole, punct) + scaled.suffix;
+}
+
+std::string MoneyToText(float value) { return MoneyToText(value, DisplayLocale()); }
+std::string MoneyToTextInt(float value) { return MoneyToTextInt(value, DisplayLocale()); }
+
+}  // namespace rowfire

@@ -1,0 +1,92 @@
+#include "platform/physics/trigger_grid.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace rf::physics {
+namespace {
+// A box over more cells than this is cheaper to test against every box than to enter everywhere.
+constexpr int64_t kMaxCellsPerBox = 64;
+constexpr uint32_t kMinBuckets = 1024;
+constexpr uint32_t kFillMark = 0x80000000u;
+}  // namespace
+
+void TriggerGrid::SetCellSize(float cell_size) {
+  cell_size_ = cell_size > 1e-3f ? cell_size : 1e-3f;
+  inv_cell_ = 1.0f / cell_size_;
+}
+
+int32_t TriggerGrid::CellOf(float x) const {
+  // Clamped so that far-off (or broken) coordinates cannot overflow the cell index.
+  return static_cast<int32_t>(std::floor(std::clamp(x * inv_cell_, -1e9f, 1e9f)));
+}
+
+template <class Fn>
+void TriggerGrid::ForEachBucketOf(uint32_t box, Fn fn) const {
+  const CellRange& r = ranges_[box];
+  for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+    for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+      for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) fn(Hash(x, y, z));
+}
+
+void TriggerGrid::Build(const std::vector<Aabb>& boxes) {
+  const auto n = static_cast<uint32_t>(boxes.size());
+  ranges_.resize(n);
+  big_.clear();
+  int64_t cells = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    CellRange& r = ranges_[i];
+    int64_t count = 1;
+    for (int k = 0; k < 3; ++k) {
+      r.lo[k] = CellOf(boxes[i].min[k]);
+      r.hi[k] = std::max(r.lo[k], CellOf(boxes[i].max[k]));
+      count *= int64_t(r.hi[k]) - r.lo[k] + 1;
+      if (count > kMaxCellsPerBox) break;
+    }
+    r.big = count > kMaxCellsPerBox;
+    if (r.big)
+      big_.push_back(i);
+    else
+      cells += count;
+  }
+
+  // The table only grows, so that the bucket arrays are allocated once for the largest scene.
+  const uint32_t wanted = std::bit_ceil(std::max<uint32_t>(kMinBuckets, uint32_t(2 * cells)));
+  if (wanted > mask_ + 1 || stamps_.empty()) {
+    mask_ = wanted - 1;
+    stamps_.resize(wanted);
+    starts_.resize(size_t(wanted) + 1);
+    cursor_.resize(wanted);
+  }
+  const uint32_t buckets = mask_ + 1;
+  std::fill(stamps_.begin(), stamps_.begin() + buckets, 0u);
+  std::fill(cursor_.begin(), cursor_.begin() + buckets, 0u);
+
+  for (uint32_t i = 0; i < n; ++i) {
+    if (ranges_[i].big) continue;
+    ForEachBucketOf(i, [&](uint32_t b) {
+      if (stamps_[b] == i + 1) return;
+      stamps_[b] = i + 1;
+      ++cursor_[b];
+    });
+  }
+  uint32_t total = 0;
+  for (uint32_t b = 0; b < buckets; ++b) {
+    starts_[b] = total;
+    total += cursor_[b];
+    cursor_[b] = starts_[b];
+  }
+  starts_[buckets] = total;
+  entries_.resize(total);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (ranges_[i].big) continue;
+    ForEachBucketOf(i, [&](uint32_t b) {
+      if (stamps_[b] == ((i + 1) | kFillMark)) return;
+      stamps_[b] = (i + 1) | kFillMark;
+      entries_[cursor_[b]++] = i;
+    });
+  }
+}
+
+}  // namespace rf::physics

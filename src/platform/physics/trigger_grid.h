@@ -1,0 +1,82 @@
+#pragma once
+// Broadphase of the trigger overlaps: a hashed uniform grid, rebuilt from scratch every step.
+// Made for many small moving volumes against fewer static ones: building is two linear passes
+// (count, then fill) with no sorting. Volumes that cover too many cells (a long floor) are kept
+// out of the grid and checked against every other volume. Memory is kept between steps, so a
+// warm grid does not allocate.
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/shapes.h"
+
+namespace rf::physics {
+
+class TriggerGrid {
+ public:
+  explicit TriggerGrid(float cell_size = 2.0f) { SetCellSize(cell_size); }
+  void SetCellSize(float cell_size);
+  float CellSize() const { return cell_size_; }
+
+  // Calls found(i, j) once for every pair of overlapping boxes (indices into `boxes`) for which
+  // wanted(i, j) holds. The order depends only on the boxes, so it is the same on every run.
+  template <class Wanted, class Found>
+  void FindPairs(const std::vector<Aabb>& boxes, Wanted wanted, Found found);
+
+ private:
+  struct CellRange {
+    int32_t lo[3] = {0, 0, 0};
+    int32_t hi[3] = {0, 0, 0};
+    bool big = false;
+  };
+
+  void Build(const std::vector<Aabb>& boxes);
+  int32_t CellOf(float x) const;
+  uint32_t Hash(int32_t x, int32_t y, int32_t z) const {
+    return ((uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (uint32_t(z) * 83492791u)) &
+           mask_;
+  }
+  // The bucket of the cell holding the low corner of the two boxes' overlap: the one bucket in
+  // which the pair is reported, though both boxes may share several.
+  uint32_t OwnerBucket(const Aabb& a, const Aabb& b) const {
+    const Vec3 p = glm::max(a.min, b.min);
+    return Hash(CellOf(p.x), CellOf(p.y), CellOf(p.z));
+  }
+  template <class Fn>
+  void ForEachBucketOf(uint32_t box, Fn fn) const;
+
+  float cell_size_ = 2.0f;
+  float inv_cell_ = 0.5f;
+  uint32_t mask_ = 0;
+  std::vector<CellRange> ranges_;
+  std::vector<uint32_t> big_;
+  std::vector<uint32_t> stamps_;  // last box put into each bucket, so a box enters a bucket once
+  std::vector<uint32_t> starts_;  // bucket b holds entries_[starts_[b], starts_[b + 1])
+  std::vector<uint32_t> cursor_;
+  std::vector<uint32_t> entries_;
+};
+
+template <class Wanted, class Found>
+void TriggerGrid::FindPairs(const std::vector<Aabb>& boxes, Wanted wanted, Found found) {
+  Build(boxes);
+  const uint32_t buckets = mask_ + 1;
+  for (uint32_t b = 0; b < buckets; ++b) {
+    const uint32_t begin = starts_[b], end = starts_[b + 1];
+    for (uint32_t x = begin; x + 1 < end; ++x) {
+      const uint32_t i = entries_[x];
+      for (uint32_t y = x + 1; y < end; ++y) {
+        const uint32_t j = entries_[y];
+        if (!wanted(i, j) || !boxes[i].Overlaps(boxes[j])) continue;
+        if (OwnerBucket(boxes[i], boxes[j]) == b) found(i, j);
+      }
+    }
+  }
+  for (size_t k = 0; k < big_.size(); ++k) {
+    const uint32_t i = big_[k];
+    for (uint32_t j = 0; j < boxes.size(); ++j) {
+      if (j == i || (ranges_[j].big && j < i)) continue;  // big pairs once, from the lower index
+      if (wanted(i, j) && boxes[i].Overlaps(boxes[j])) found(i, j);
+    }
+  }
+}
+
+}  // namespace rf::physics

@@ -1,0 +1,39 @@
+#pragma once
+// The window-mode renderer: draws the scene's draw list (see draw_list.h) with OpenGL 3.3 into
+// the display each frame (frame step 8). Equal meshes are drawn instanced, so the cost in draw
+// calls follows the number of distinct mesh and texture pairs, not the number of objects.
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+
+namespace rf {
+
+class Display;
+
+struct RenderStats {
+  int draw_calls = 0;     // of the 3D pass
+  int batches = 0;        // instanced mesh batches
+  int instances = 0;      // mesh instances drawn
+  int particles = 0;
+  double cpu_ms = 0.0;    // gathering and submitting the 3D pass
+};
+
+class GlRenderer : public Subsystem {
+ public:
+  explicit GlRenderer(Display& display);
+  ~GlRenderer() override;
+
+  void Render() override;
+  void BeforeSceneUnload() override;
+
+  const RenderStats& Stats() const;
+  // The GL texture of a picture (loaded once; a white one when it is missing, logged once).
+  unsigned TextureId(const std::string& data_path);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rf

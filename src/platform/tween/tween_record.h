@@ -1,0 +1,67 @@
+#pragma once
+// Inside the tween module: the pooled tween records and the property math of each tween kind.
+// Hot data (read every frame) and cold data (callbacks, ids, shake paths) live in separate arrays
+// so the per-frame walk touches as little memory as possible.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/tween/shake_path.h"
+#include "platform/tween/tween_manager.h"
+
+namespace rf::tween_detail {
+
+enum class IdKind : unsigned char { None, String, Int };
+
+struct HotRecord {
+  uint32_t generation = 0;
+  bool live = false;
+  bool started = false;           // the start value has been read
+  bool skip_birth_frame = false;  // started from game code inside a tween callback
+  bool snapping = false;
+  TweenKind kind = TweenKind::Value;
+  unsigned char axis = 0;
+  IdKind id_kind = IdKind::None;
+  TweenOptions options;
+  int int_id = 0;
+  float duration = 0.0f;
+  long born_frame = 0;
+  uint64_t born_advance = 0;
+  double waited = 0.0;   // time spent in the delay
+  double elapsed = 0.0;  // time since the delay ended
+  TweenTarget target;
+  // Kind-dependent: the start value, the end value, the change per unit of eased progress, and
+  // extras (the start quaternion of rotations, the power and count of jumps).
+  Vec4 from{0.0f};
+  Vec4 to{0.0f};
+  Vec4 change{0.0f};
+  Vec4 aux{0.0f};
+};
+
+struct ColdRecord {
+  TweenCallback on_complete;
+  ValueGetter getter;
+  ValueSetter setter;
+  std::string id;
+  std::unique_ptr<ShakePath> shake;
+};
+
+struct Chunk {
+  std::array<HotRecord, TweenManager::kChunkSize> hot;
+  std::array<ColdRecord, TweenManager::kChunkSize> cold;
+};
+
+inline bool IsNodeKind(TweenKind kind) { return kind != TweenKind::Value; }
+
+// Reads the start value from the node and fixes the end (relative, shortest way).
+void BeginNode(HotRecord& r, Node& node);
+// The same for a value tween, from the getter's current value.
+void BeginValue(HotRecord& r, const Vec4& current);
+// Sets the property at eased progress e of the current cycle.
+void ApplyNode(const HotRecord& r, const ShakePath* shake, Node& node, float e);
+Vec4 ValueAt(const HotRecord& r, float e);
+// Sets the exact final value: the end, or the start when the loops end there (even yoyo).
+void ApplyNodeEnd(const HotRecord& r, Node& node, bool on_start);
+Vec4 ValueEnd(const HotRecord& r, bool on_start);
+
+}  // namespace rf::tween_detail
