@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/commands.h"
-#include "framework/game_types.h"
+#include "framework/game_host.h"
 #include "framework/level.h"
 #include "platform/core/resources.h"
 #include "platform/host.h"
@@ -53,7 +53,7 @@ int Validate(const std::vector<std::string>& args) {
     std::fprintf(stderr, "rowfire validate: takes no arguments\n");
     return 2;
   }
-  RegisterGameTypes();
+  RegisterAllTypes();
   rf::Host host;
   std::vector<Issue> issues;
   int files = 0;

@@ -1,18 +1,20 @@
 #include "economy/ex_currency_manager.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "economy/ex_incremental_manager.h"
 #include "economy/money_format.h"
 #include "economy/stored_progress.h"
 #include "framework/dp_manager.h"
+#include "platform/tween/tween.h"
 
 namespace rowfire {
 namespace {
 constexpr float kShownX = 0.0f;
 constexpr float kHiddenX = 100.0f;
+constexpr float kSlideSeconds = 0.25f;
 }  // namespace
 
 float EX_CurrencyManager::Money() const {
@@ -20,8 +22,8 @@ float EX_CurrencyManager::Money() const {
   if (std::isfinite(stored)) return stored;
   if (!reportedBadBalance_) {
     reportedBadBalance_ = true;
-    rf::log::Warning(fmt::format("preference \"{}\" holds {}, not a balance; using 0",
-                                 keys::kCurrency, stored));
+    rf::log::Warning(
+        fmt::format("preference \"{}\" holds {}, not a balance; using 0", keys::kCurrency, stored));
   }
   return 0.0f;
 }
@@ -37,15 +39,23 @@ void EX_CurrencyManager::EarnMoney(float value, float finMultiplier) {
   if (auto* upgrades = EX_IncrementalManager::Instance()) upgrades->SetIncrementalButtons();
 }
 
-void EX_CurrencyManager::SpendMoney(float value) { SetMoney(Money() - value); }
+void EX_CurrencyManager::SpendMoney(float value) {
+  SetMoney(Money() - value);
+}
 
-std::string EX_CurrencyManager::MoneyToText(float value) { return rowfire::MoneyToText(value); }
+std::string EX_CurrencyManager::MoneyToText(float value) {
+  return rowfire::MoneyToText(value);
+}
 std::string EX_CurrencyManager::MoneyToTextInt(float value) {
   return rowfire::MoneyToTextInt(value);
 }
 
-void EX_CurrencyManager::ShowCurrency() { SlideMoneyDisplay(kShownX); }
-void EX_CurrencyManager::CloseCurrency() { SlideMoneyDisplay(kHiddenX); }
+void EX_CurrencyManager::ShowCurrency() {
+  SlideMoneyDisplay(kShownX);
+}
+void EX_CurrencyManager::CloseCurrency() {
+  SlideMoneyDisplay(kHiddenX);
+}
 
 void EX_CurrencyManager::Start() {
   WarnIfNotFloat(keys::kCurrency);
@@ -55,23 +65,14 @@ void EX_CurrencyManager::Start() {
 
 void EX_CurrencyManager::SetMoney(float value) {
   rf::Prefs::SetFloat(keys::kCurrency, value);
-  SetMoneyLabel(MoneyToText(value));
-}
-
-void EX_CurrencyManager::SetMoneyLabel(const std::string& text) {
-  // The overlay's text label takes this once it exists; MoneyText names its node already.
-  moneyLabel_ = text;
+  if (rf::TextLabel* label = MoneyText.Get()) label->SetText(MoneyToText(value));
 }
 
 void EX_CurrencyManager::SlideMoneyDisplay(float local_x) {
-  // Meant as a 0.25 s InBack tween of the display's local x; until the tween module is in, the
-  // display is put at its end position at once.
-  const rf::Node* label = MoneyText.Get();
-  rf::Node* display = label ? label->Parent() : nullptr;
+  const rf::TextLabel* label = MoneyText.Get();
+  rf::Node* display = label ? label->GetNode()->Parent() : nullptr;
   if (!display) return;
-  rf::Vec3 p = display->LocalPosition();
-  p.x = local_x;
-  display->SetLocalPosition(p);
+  rf::Tween::MoveLocalX(display, local_x, kSlideSeconds).Ease(rf::Ease::InBack);
 }
 
 }  // namespace rowfire

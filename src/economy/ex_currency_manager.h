@@ -6,13 +6,14 @@
 #include <string>
 
 #include "framework/singleton.h"
+#include "platform/render/text_label.h"
 
 namespace rowfire {
 
 class EX_CurrencyManager : public Singleton<EX_CurrencyManager> {
  public:
-  float InGameMoney = 0.0f;    // collected this run, not yet paid out
-  rf::Ref<rf::Node> MoneyText;  // the balance label; its parent is the display that slides
+  float InGameMoney = 0.0f;          // collected this run, not yet paid out
+  rf::Ref<rf::TextLabel> MoneyText;  // the balance; its node's parent is the sliding display
 
   // The stored balance; a stored value that is not a finite float reads as 0 (logged once).
   float Money() const;
@@ -28,23 +29,17 @@ class EX_CurrencyManager : public Singleton<EX_CurrencyManager> {
   static std::string MoneyToText(float value);
   static std::string MoneyToTextInt(float value);
 
-  // Slide the money display in (local x 0) and out (local x 100), 0.25 s, InBack.
+  // Slide the money display in (local x 0) and out (local x 100): 0.25 s tweens, InBack.
   void ShowCurrency();
   void CloseCurrency();
 
   // Shows the display with the saved balance.
   void Start() override;
 
-  // What the balance label shows.
-  const std::string& MoneyLabel() const { return moneyLabel_; }
-
  private:
   void SetMoney(float value);
-  // --- the money display; the only places that touch the overlay
-  void SetMoneyLabel(const std::string& text);
   void SlideMoneyDisplay(float local_x);
 
-  std::string moneyLabel_;
   mutable bool reportedBadBalance_ = false;
 };
 

@@ -59,7 +59,8 @@ void EX_IncrementalManager::LoadDamageEntry(Incremental& inc) {
   // A full bar turns into a level at once, so between purchases at least one segment is empty.
   const rf::Node* bar = inc.fillBar.Get();
   const int segments = bar ? static_cast<int>(bar->ChildCount()) : 0;
-  inc.evolveLevel = ReadStoredCount(keys::kEvolveLevel, segments > 0 ? segments - 1 : kMaxStoredCount);
+  inc.evolveLevel =
+      ReadStoredCount(keys::kEvolveLevel, segments > 0 ? segments - 1 : kMaxStoredCount);
 }
 
 void EX_IncrementalManager::WarnRepeatedIds() const {

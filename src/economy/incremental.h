@@ -4,6 +4,7 @@
 // upgrade: purchases fill the segments of `fillBar` and a full bar raises `level`.
 #include <string>
 
+#include "platform/render/text_label.h"
 #include "platform/scene/node.h"
 
 namespace rowfire {
@@ -13,13 +14,13 @@ struct Incremental {
   int level = 0;   // "Damage": completed evolutions
   float baseCost = 0.0f;
   float currentCost = 0.0f;
-  float expoRatio = 0.0f;  // quadratic coefficient of the price curve
-  float increment = 0.0f;  // linear coefficient
+  float expoRatio = 0.0f;        // quadratic coefficient of the price curve
+  float increment = 0.0f;        // linear coefficient
   rf::Ref<rf::Node> EnabledBtn;  // its parent is the row that bounces on a purchase
   rf::Ref<rf::Node> DisableBtn;
   rf::Ref<rf::Node> RwBtn;
-  rf::Ref<rf::Node> LevelText;  // text label nodes
-  rf::Ref<rf::Node> CostText;
+  rf::Ref<rf::TextLabel> LevelText;
+  rf::Ref<rf::TextLabel> CostText;
   float IncreaseAmount = 0.0f;  // stat points (or income) per level
   bool hasEvolve = false;
   int evolveRate = 0;

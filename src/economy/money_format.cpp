@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <system_error>
 
 #include "framework/number_format.h"
 
@@ -57,8 +58,9 @@ Decimal Round(float value, int decimals) {
   std::array<char, 64> buffer{};
   const auto result =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  std::string text(buffer.data(), result.ptr);
   Decimal out;
+  if (result.ec != std::errc{}) return {false, "0", std::string(decimals, '0')};  // cannot happen
+  std::string text(buffer.data(), result.ptr);
   out.negative = !text.empty() && text[0] == '-';
   if (out.negative) text.erase(0, 1);
   const size_t dot = text.find('.');
@@ -125,7 +127,11 @@ std::string MoneyToTextInt(float value, const std::locale& locale) {
   return (d.negative ? "-" : "") + Group(d.whole, punct) + scaled.suffix;
 }
 
-std::string MoneyToText(float value) { return MoneyToText(value, DisplayLocale()); }
-std::string MoneyToTextInt(float value) { return MoneyToTextInt(value, DisplayLocale()); }
+std::string MoneyToText(float value) {
+  return MoneyToText(value, DisplayLocale());
+}
+std::string MoneyToTextInt(float value) {
+  return MoneyToTextInt(value, DisplayLocale());
+}
 
 }  // namespace rowfire

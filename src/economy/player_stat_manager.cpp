@@ -1,9 +1,9 @@
 #include "economy/player_stat_manager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
-
-#include <fmt/format.h>
 
 #include "economy/ex_incremental_manager.h"
 #include "framework/dp_manager.h"
@@ -24,7 +24,8 @@ float UpgradeValue(const char* ID) {
   return std::clamp(inc->IncreaseAmount * static_cast<float>(inc->level), 0.0f, kMaxUpgradePoints);
 }
 
-float PlayerStat(float base, float upgrade, float gate, float weapon, const rf::AnimationCurve& curve) {
+float PlayerStat(float base, float upgrade, float gate, float weapon,
+                 const rf::AnimationCurve& curve) {
   const float total = upgrade + gate + weapon;
   return base + curve.Evaluate(std::clamp(total, 0.0f, kMaxStatTotal));
 }
@@ -37,17 +38,29 @@ float BulletStat(float player, float base) {
 
 }  // namespace
 
-float PlayerStatManager::BulletRate() const { return BulletStat(PlayerFireRate(), design::BaseRate()); }
-float PlayerStatManager::BulletRange() const { return BulletStat(PlayerRange(), design::BaseRange()); }
+float PlayerStatManager::BulletRate() const {
+  return BulletStat(PlayerFireRate(), design::BaseRate());
+}
+float PlayerStatManager::BulletRange() const {
+  return BulletStat(PlayerRange(), design::BaseRange());
+}
 float PlayerStatManager::BulletDamage() const {
   return BulletStat(PlayerDamage(), design::BaseDamage());
 }
 
-float PlayerStatManager::FireRateIncValue() const { return UpgradeValue(kFireRateId); }
-float PlayerStatManager::DamageIncValue() const { return UpgradeValue(kDamageId); }
-float PlayerStatManager::RangeIncValue() const { return UpgradeValue(kRangeId); }
+float PlayerStatManager::FireRateIncValue() const {
+  return UpgradeValue(kFireRateId);
+}
+float PlayerStatManager::DamageIncValue() const {
+  return UpgradeValue(kDamageId);
+}
+float PlayerStatManager::RangeIncValue() const {
+  return UpgradeValue(kRangeId);
+}
 
-float PlayerStatManager::PlayerFireRate() const { return GetFireRateValue(GateFireRateValue); }
+float PlayerStatManager::PlayerFireRate() const {
+  return GetFireRateValue(GateFireRateValue);
+}
 float PlayerStatManager::PlayerRange() const {
   return PlayerStat(design::BaseRange(), RangeIncValue(), GateRangeValue, WeaponRange(),
                     BulletRangeCurve);
@@ -79,9 +92,10 @@ float PlayerStatManager::WeaponValue(const std::vector<float>& list, const char*
     Report(fmt::format("PlayerStatManager.{} is empty; the weapon adds no points", field));
     return 0.0f;
   }
-  Report(fmt::format("PlayerStatManager.{} has no element {} (preference \"WeaponLevel\"); using "
-                     "element 0",
-                     field, index));
+  Report(
+      fmt::format("PlayerStatManager.{} has no element {} (preference \"WeaponLevel\"); using "
+                  "element 0",
+                  field, index));
   return list[0];
 }
 

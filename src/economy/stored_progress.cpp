@@ -1,9 +1,9 @@
 #include "economy/stored_progress.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "platform/core/log.h"
 #include "platform/host.h"
@@ -11,7 +11,9 @@
 namespace rowfire {
 namespace {
 
-rf::PrefsStore& Store() { return rf::Host::Current().Prefs(); }
+rf::PrefsStore& Store() {
+  return rf::Host::Current().Prefs();
+}
 
 // A typed read answers the fallback for a key stored with another type; two different fallbacks
 // tell that apart from a stored value equal to one of them.
@@ -27,9 +29,11 @@ void Refuse(const std::string& key, const std::string& what, const std::string& 
 
 bool WarnIfNotFloat(const std::string& key) {
   // Floats are never stored as NaN, so a NaN fallback coming back means another type.
-  if (!Store().Has(key) || !std::isnan(Store().GetFloat(key, std::numeric_limits<float>::quiet_NaN())))
+  if (!Store().Has(key) ||
+      !std::isnan(Store().GetFloat(key, std::numeric_limits<float>::quiet_NaN())))
     return false;
-  rf::log::Warning("preference \"" + key + "\" is not stored as a float; reading it as the default");
+  rf::log::Warning("preference \"" + key +
+                   "\" is not stored as a float; reading it as the default");
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "framework/ex_game_manager.h"
 
+#include "economy/ex_currency_manager.h"
 #include "feedback/cheat_manager.h"
 #include "feedback/stage_ui_manager.h"
+#include "framework/event_manager.h"
 #include "framework/ex_level_manager.h"
 #include "platform/analytics/publisher_analytics.h"
 #include "player/camera_manager.h"
@@ -33,8 +35,8 @@ void EX_GameManager::StartGame() {
   EventManager::OnGameStart.Invoke();
   state = STATE::Play;
   if (auto* cheats = CheatManager::Instance()) cheats->CloseCheatButtons();
-  CloseIncrementalButtons();
-  CloseCurrency();
+  // The upgrade panel that would slide away here arrives with the purchase screens.
+  if (auto* currency = EX_CurrencyManager::Instance()) currency->CloseCurrency();
   if (auto* camera = EX_CameraManager::Instance())
     camera->ChangeCamState(EX_CameraManager::CameraState::Run, 0.35f);
 }

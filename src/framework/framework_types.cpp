@@ -66,6 +66,8 @@ void RegisterRunTypes() {
       .Field("poolSize", &ObjectPool::PooledObject::poolSize);
   Registry::Component<ObjectPool>("ObjectPool").Field("objectsToPool", &ObjectPool::objectsToPool);
   Registry::Component<EX_UIManager>("EX_UIManager")
+      .Field("startPanel", &EX_UIManager::startPanel)
+      .Field("stageText", &EX_UIManager::stageText)
       .Field("levelCompletePanel", &EX_UIManager::levelCompletePanel)
       .Field("gameOverPanel", &EX_UIManager::gameOverPanel)
       .Field("confetti", &EX_UIManager::confetti);

@@ -2,6 +2,10 @@
 
 #include "framework/game_types.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_module.h"
+#include "platform/tween/tween_manager.h"
 
 namespace rowfire {
 
@@ -18,14 +22,31 @@ std::vector<std::string> SceneList() {
   return scenes;
 }
 
-std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options) {
+void RegisterAllTypes() {
+  rf::RegisterPhysicsTypes();
+  rf::render::RegisterTypes();
   RegisterGameTypes();
+}
+
+std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options) {
+  RegisterAllTypes();
   rf::HostOptions host_options;
-  host_options.headless = options.headless;
+  host_options.headless = options.headless && options.display == nullptr;
   host_options.seed = options.seed;
   host_options.prefs_path = options.prefs_path;
   host_options.scenes = SceneList();
   auto host = std::make_unique<rf::Host>(host_options);
+  host->Add(std::make_unique<rf::PhysicsWorld>());
+  host->Add(std::make_unique<rf::TweenManager>(*host));
+  // With a display the window installs the render modules itself (app/window.cpp); headless
+  // hosts get the null backends here, so the game behaves the same without a window.
+  if (options.display) {
+    rf::render::InstallOptions install;
+    install.display = options.display;
+    rf::render::Install(*host, install);
+  } else if (options.headless) {
+    rf::render::Install(*host);
+  }
   return host;
 }
 

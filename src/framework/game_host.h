@@ -6,15 +6,23 @@
 
 #include "platform/host.h"
 
+namespace rf {
+class Display;
+}
+
 namespace rowfire {
 
 struct GameHostOptions {
+  rf::Display* display = nullptr;  // a window to draw into; null: headless
   bool headless = true;
   uint64_t seed = 1;
   std::filesystem::path prefs_path;  // empty: in memory
 };
 
 std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options);
+
+// Registers the component types of the host modules and of the game (idempotent).
+void RegisterAllTypes();
 
 // Scene files by index, from data/scenes/index.json.
 std::vector<std::string> SceneList();

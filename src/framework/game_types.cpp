@@ -5,6 +5,9 @@ namespace rowfire {
 void RegisterGameTypes() {
   RegisterFrameworkTypes();
   RegisterEconomyTypes();
+  RegisterWeaponsTypes();
+  RegisterTrackTypes();
+  RegisterFeedbackTypes();
 }
 
 }  // namespace rowfire

@@ -10,5 +10,8 @@ void RegisterFrameworkTypes();
 void RegisterRunTypes();
 void RegisterFrameworkOperations();
 void RegisterEconomyTypes();
+void RegisterWeaponsTypes();
+void RegisterTrackTypes();
+void RegisterFeedbackTypes();
 
 }  // namespace rowfire

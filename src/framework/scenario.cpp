@@ -11,10 +11,21 @@ namespace {
 using rf::reflect::Issue;
 using rf::reflect::Json;
 
-// Applies the scripted input of each frame at the input step.
+// Applies the scripted input of each frame at the input step. One per host, reused by every
+// run with its own copy of the events: frames stepped after a run only finish the touches and
+// key presses under way, and a later run never replays an earlier one.
 class ScriptedInput : public rf::Subsystem {
  public:
-  explicit ScriptedInput(const Scenario& s) : scenario_(s) {}
+  void Begin(const Scenario& s) {
+    scenario_ = s;
+    active_ = true;
+    frame_ = 0;
+    touch_step_ = rf::Vec2(0.0f);
+    touch_frames_left_ = 0;
+    pointer_release_next_ = false;
+    release_next_.clear();
+  }
+  void End() { active_ = false; }
   void PollInput(rf::InputState& in) override {
     ++frame_;
     ApplyHeldTouch(in);
@@ -25,6 +36,7 @@ class ScriptedInput : public rf::Subsystem {
       in.pointer_up = true;
       pointer_release_next_ = false;
     }
+    if (!active_) return;  // holds under way run out; no new events
     for (const ScenarioEvent& e : scenario_.events)
       if (e.frame == frame_) Apply(e, in);
   }
@@ -70,7 +82,8 @@ class ScriptedInput : public rf::Subsystem {
     }
   }
 
-  const Scenario& scenario_;
+  Scenario scenario_;
+  bool active_ = false;
   int frame_ = 0;
   rf::Vec2 touch_step_{0.0f};
   int touch_frames_left_ = 0;
@@ -225,12 +238,15 @@ Json DumpWorld(rf::Host& host) {
 
 void RunScenario(rf::Host& host, const Scenario& scenario,
                  const std::function<void(int, const Json&)>& on_dump) {
-  host.Add(std::make_unique<ScriptedInput>(scenario));
+  auto* input = host.Get<ScriptedInput>();
+  if (!input) input = host.Add(std::make_unique<ScriptedInput>());
+  input->Begin(scenario);
   for (int frame = 1; frame <= scenario.frames; ++frame) {
     host.Frame();
     if (std::find(scenario.dumps.begin(), scenario.dumps.end(), frame) != scenario.dumps.end())
       on_dump(frame, DumpWorld(host));
   }
+  input->End();
   on_dump(scenario.frames, DumpWorld(host));
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 // The flow screens, in their first plain form: the stage label, and a level-complete and a
 // game-over panel (overlay nodes of the scene) with one button each that reloads the scene.
+#include <string>
+
 #include "framework/singleton.h"
+#include "platform/overlay/ui_text.h"
 
 namespace rowfire {
 
 template <class T>
 class UIManager : public Singleton<T> {
  public:
+  rf::Ref<rf::Node> startPanel;
+  rf::Ref<rf::UiText> stageText;
   rf::Ref<rf::Node> levelCompletePanel;
   rf::Ref<rf::Node> gameOverPanel;
   rf::Ref<rf::Node> confetti;
@@ -17,7 +22,14 @@ class UIManager : public Singleton<T> {
     SetPanel(gameOverPanel, false);
     SetPanel(confetti, false);
   }
-  virtual void SetLevelNumber() {}
+  // Shows the stage of the loaded level: progress number n is stage n + 1.
+  virtual void SetLevelNumber() {
+    if (rf::UiText* t = stageText.Get()) t->text = "STAGE " + std::to_string(CurrentStage());
+  }
+  // The start screen goes as soon as the run leaves the waiting state.
+  void Update() override {
+    if (Shown(startPanel) && !RunWaiting()) SetPanel(startPanel, false);
+  }
   virtual void ConfettiEnable() { SetPanel(confetti, true); }
   virtual void ShowLevelCompletePanel(int /*value*/) { SetPanel(levelCompletePanel, true); }
   virtual void ShowGameOverPanel() { SetPanel(gameOverPanel, true); }
@@ -29,6 +41,8 @@ class UIManager : public Singleton<T> {
   bool GameOverShown() const { return Shown(gameOverPanel); }
 
  private:
+  static int CurrentStage();
+  static bool RunWaiting();
   static void SetPanel(const rf::Ref<rf::Node>& panel, bool on) {
     if (rf::Node* n = panel.Get()) n->SetActive(on);
   }

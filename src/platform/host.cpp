@@ -23,7 +23,7 @@ uint32_t NextGenerationBase() {
   // Each host starts its handle generations elsewhere, so a handle kept from an earlier host
   // never resolves in a later one.
   static uint32_t base = 1;
-  base += 1u << 20;
+  base += ObjectTable::kGenerationRange;
   return base;
 }
 }  // namespace

@@ -61,7 +61,8 @@ class Host {
   const HostOptions& Options() const { return options_; }
   bool Headless() const { return options_.headless; }
 
-  // Host modules, one per type; frame hooks run in the order they were added.
+  // Host modules, one per type (found by the type given here: Add<Interface>(impl) for a module
+  // reached through its interface); frame hooks run in the order they were added.
   template <class T>
   T* Add(std::unique_ptr<T> module) {
     T* raw = module.get();

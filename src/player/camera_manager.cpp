@@ -34,7 +34,7 @@ void EX_CameraManager::CamShake(float duration, float strength, int vibrato, int
   rf::Node* camera = Camera.Get();
   if (!camera) return;
   rf::Tweens::Complete(camera);
-  rf::Tween::ShakeLocalPosition(camera, duration, strength, vibrato, static_cast<float>(randomness),
+  rf::Tween::ShakePosition(camera, duration, strength, vibrato, static_cast<float>(randomness),
                                 /*snapping=*/false, /*fade_out=*/true);
 }
 

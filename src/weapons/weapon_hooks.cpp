@@ -1,9 +1,14 @@
 #include "weapons/weapon_hooks.h"
 
+#include "weapons/weapon_controller.h"
+
 namespace rowfire {
 
 void CheckMergeAllOn(rf::Node*) {}
 
-bool IsMerging(const rf::Node&) { return false; }
+bool IsMerging(const rf::Node& gun) {
+  const auto* weapon = gun.GetComponent<WeaponController>();
+  return weapon && weapon->weaponState() == WeaponController::WeaponState::Merge;
+}
 
 }  // namespace rowfire

@@ -5,6 +5,7 @@
 // scenario tests press it with Press().
 #include <vector>
 
+#include "platform/reflect/codec.h"
 #include "platform/reflect/operations.h"
 #include "platform/scene/node.h"
 

@@ -9,23 +9,7 @@ namespace rf::physics {
 namespace {
 
 constexpr float kAlignedTolerance = 1e-5f;
-constexpr int kMaxSphereSamples = 64;
-
-bool IsAxisPermutation(const glm::mat3& m) {
-  for (int i = 0; i < 3; ++i) {
-    const Vec3 c = glm::abs(m[i]);
-    if (std::max({c.x, c.y, c.z}) < 1.0f - kAlignedTolerance) return false;
-  }
-  return true;
-}
-
-// Extent of the box along each world axis.
-Vec3 WorldExtents(const WorldShape& box) {
-  if (box.aligned) return box.half;
-  Vec3 e(0.0f);
-  for (int i = 0; i < 3; ++i) e += glm::abs(box.axes[i]) * box.half[i];
-  return e;
-}
+constexpr int kSphereSearchSteps = 40;
 
 float ProjectedRadius(const WorldShape& box, const Vec3& axis) {
   return box.half.x * std::abs(glm::dot(box.axes[0], axis)) +
@@ -80,27 +64,30 @@ bool AlignedBoxesTouchSwept(const WorldShape& a0, const Vec3& d, const WorldShap
   return true;
 }
 
-bool SphereTouchesBox(const Vec3& c, float r, const WorldShape& box) {
+float BoxDistance2(const Vec3& c, const WorldShape& box) {
   const Vec3 rel = c - box.center;
   float dist2 = 0.0f;
   for (int i = 0; i < 3; ++i) {
-    const float local = glm::dot(rel, box.axes[i]);
-    const float out = std::abs(local) - box.half[i];
+    const float out = std::abs(glm::dot(rel, box.axes[i])) - box.half[i];
     if (out > 0.0f) dist2 += out * out;
   }
-  return dist2 <= r * r;
+  return dist2;
 }
 
-// A sphere moving by `d` from `c0`, sampled finely enough that it cannot skip the box.
+// A sphere moving by `d` from `c0`. The distance from a point to a convex box is convex along a
+// segment, so a ternary search finds the closest approach.
 bool SphereTouchesBoxSwept(const Vec3& c0, float r, const Vec3& d, const WorldShape& box) {
-  const float len = glm::length(d);
-  const int samples =
-      std::clamp(static_cast<int>(std::ceil(len / std::max(0.5f * r, 1e-4f))), 1, kMaxSphereSamples);
-  for (int i = 0; i <= samples; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(samples);
-    if (SphereTouchesBox(c0 + d * t, r, box)) return true;
+  const float r2 = r * r;
+  if (BoxDistance2(c0, box) <= r2 || BoxDistance2(c0 + d, box) <= r2) return true;
+  float lo = 0.0f, hi = 1.0f;
+  for (int i = 0; i < kSphereSearchSteps; ++i) {
+    const float m1 = lo + (hi - lo) / 3.0f, m2 = hi - (hi - lo) / 3.0f;
+    if (BoxDistance2(c0 + d * m1, box) < BoxDistance2(c0 + d * m2, box))
+      hi = m2;
+    else
+      lo = m1;
   }
-  return false;
+  return BoxDistance2(c0 + d * (0.5f * (lo + hi)), box) <= r2;
 }
 
 float SegmentPointDistance2(const Vec3& p0, const Vec3& d, const Vec3& q) {
@@ -112,30 +99,20 @@ float SegmentPointDistance2(const Vec3& p0, const Vec3& d, const Vec3& q) {
 
 }  // namespace
 
-Pose WorldPose(const Node& node) {
-  Pose p{node.LocalPosition(), node.LocalRotation(), node.LocalScale()};
-  for (const Node* n = node.Parent(); n; n = n->Parent()) {
-    p.position = n->LocalPosition() + n->LocalRotation() * (n->LocalScale() * p.position);
-    p.rotation = n->LocalRotation() * p.rotation;
-    p.scale = n->LocalScale() * p.scale;
+bool IsAxisPermutation(const glm::mat3& m) {
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 c = glm::abs(m[i]);
+    if (std::max({c.x, c.y, c.z}) < 1.0f - kAlignedTolerance) return false;
   }
-  return p;
+  return true;
 }
 
-WorldShape MakeBox(const Pose& pose, const Vec3& center, const Vec3& size) {
-  WorldShape s;
-  s.kind = ShapeKind::Box;
-  s.center = pose.position + pose.rotation * (pose.scale * center);
-  s.half = glm::abs(pose.scale * size) * 0.5f;
-  if (std::abs(pose.rotation.w) >= 1.0f - 1e-7f) return s;  // unrotated: the common case
-  s.axes = glm::mat3_cast(pose.rotation);
-  s.aligned = false;
-  if (IsAxisPermutation(s.axes)) {
-    s.half = WorldExtents(s);
-    s.axes = glm::mat3(1.0f);
-    s.aligned = true;
-  }
-  return s;
+// Extent of the box along each world axis.
+Vec3 WorldExtents(const WorldShape& box) {
+  if (box.aligned) return box.half;
+  Vec3 e(0.0f);
+  for (int i = 0; i < 3; ++i) e += glm::abs(box.axes[i]) * box.half[i];
+  return e;
 }
 
 WorldShape MakeSphere(const Pose& pose, const Vec3& center, float radius) {
@@ -174,6 +151,11 @@ bool Touches(const WorldShape& a, const Vec3& motion_a, const WorldShape& b, con
   }
   if (!a_box) return SphereTouchesBoxSwept(a0.center, a.Radius(), d, b);
   return SphereTouchesBoxSwept(b.center + d, b.Radius(), -d, a);
+}
+
+bool SweptBoundsAreExact(const WorldShape& shape, const Vec3& motion) {
+  if (shape.kind != ShapeKind::Box || !shape.aligned) return false;
+  return (motion.x != 0.0f) + (motion.y != 0.0f) + (motion.z != 0.0f) <= 1;
 }
 
 void AppendWireframe(const WorldShape& shape, std::vector<Vec3>& out) {

@@ -12,9 +12,10 @@ namespace rf::physics {
 struct Aabb {
   Vec3 min{0.0f};
   Vec3 max{0.0f};
+  // Branch-free: the broadphase calls it on pairs whose outcome is a coin toss.
   bool Overlaps(const Aabb& o) const {
-    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
-           min.z <= o.max.z && o.min.z <= max.z;
+    return (min.x <= o.max.x) & (o.min.x <= max.x) & (min.y <= o.max.y) & (o.min.y <= max.y) &
+           (min.z <= o.max.z) & (o.min.z <= max.z);
   }
 };
 
@@ -24,7 +25,7 @@ struct Pose {
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 scale{1.0f};
 };
-Pose WorldPose(const Node& node);
+inline Pose WorldPose(const Node& node);
 
 enum class ShapeKind : uint8_t { Box, Sphere };
 
@@ -41,7 +42,7 @@ struct WorldShape {
 };
 
 // Box of local `size` centred at local `center` on a node with that pose; scale applies.
-WorldShape MakeBox(const Pose& pose, const Vec3& center, const Vec3& size);
+inline WorldShape MakeBox(const Pose& pose, const Vec3& center, const Vec3& size);
 // Sphere of local `radius`; the largest scale axis scales it.
 WorldShape MakeSphere(const Pose& pose, const Vec3& center, float radius);
 
@@ -53,7 +54,40 @@ Aabb SweptBoundsOf(const WorldShape& shape, const Vec3& motion);
 // `motion_a` and `motion_b` to where they are now (rotation is taken as constant over the step).
 bool Touches(const WorldShape& a, const Vec3& motion_a, const WorldShape& b, const Vec3& motion_b);
 
+// True when the swept bounds are the swept shape: an aligned box moving along one axis at most.
+bool SweptBoundsAreExact(const WorldShape& shape, const Vec3& motion);
+
 // Wireframe of the shape as pairs of points.
 void AppendWireframe(const WorldShape& shape, std::vector<Vec3>& out_pairs);
+
+// Inline: both run for every collider in every step.
+bool IsAxisPermutation(const glm::mat3& m);
+Vec3 WorldExtents(const WorldShape& box);
+
+inline Pose WorldPose(const Node& node) {
+  Pose p{node.LocalPosition(), node.LocalRotation(), node.LocalScale()};
+  for (const Node* n = node.Parent(); n; n = n->Parent()) {
+    p.position = n->LocalPosition() + n->LocalRotation() * (n->LocalScale() * p.position);
+    p.rotation = n->LocalRotation() * p.rotation;
+    p.scale = n->LocalScale() * p.scale;
+  }
+  return p;
+}
+
+inline WorldShape MakeBox(const Pose& pose, const Vec3& center, const Vec3& size) {
+  WorldShape s;
+  s.kind = ShapeKind::Box;
+  s.center = pose.position + pose.rotation * (pose.scale * center);
+  s.half = glm::abs(pose.scale * size) * 0.5f;
+  if (std::abs(pose.rotation.w) >= 1.0f - 1e-7f) return s;  // unrotated: the common case
+  s.axes = glm::mat3_cast(pose.rotation);
+  s.aligned = false;
+  if (IsAxisPermutation(s.axes)) {
+    s.half = WorldExtents(s);
+    s.axes = glm::mat3(1.0f);
+    s.aligned = true;
+  }
+  return s;
+}
 
 }  // namespace rf::physics

@@ -10,27 +10,50 @@ namespace {
 constexpr int64_t kMaxCellsPerBox = 64;
 constexpr uint32_t kMinBuckets = 1024;
 constexpr uint32_t kFillMark = 0x80000000u;
+constexpr float kTallCells = 4.0f;
 }  // namespace
 
 void TriggerGrid::SetCellSize(float cell_size) {
   cell_size_ = cell_size > 1e-3f ? cell_size : 1e-3f;
-  inv_cell_ = 1.0f / cell_size_;
+  inv_cell_[0] = inv_cell_[2] = 1.0f / cell_size_;
+  inv_cell_[1] = 1.0f / (kTallCells * cell_size_);
 }
 
-int32_t TriggerGrid::CellOf(float x) const {
-  // Clamped so that far-off (or broken) coordinates cannot overflow the cell index.
-  return static_cast<int32_t>(std::floor(std::clamp(x * inv_cell_, -1e9f, 1e9f)));
+int32_t TriggerGrid::CellOf(float x, int axis) const {
+  // Clamped so that far-off (or broken) coordinates cannot overflow the cell index; floored by
+  // hand, since std::floor is a library call on the baseline instruction set.
+  const float cell = std::clamp(x * inv_cell_[axis] + offset_[axis], -1e9f, 1e9f);
+  const auto truncated = static_cast<int32_t>(cell);
+  return truncated - (cell < static_cast<float>(truncated));
 }
 
+// Most boxes cover a cell or two: their buckets are hashed once, for both passes.
+void TriggerGrid::CacheBuckets(CellRange& r) const {
+  r.cached = 0;
+  for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
+    for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+      for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
+        const uint32_t b = Hash(x, y, z);
+        if (std::find(r.buckets, r.buckets + r.cached, b) == r.buckets + r.cached)
+          r.buckets[r.cached++] = b;
+      }
+}
+
+// Calls fn(bucket) once per distinct bucket of a cached box; for the others, once per cell,
+// and the callers keep a box from entering a bucket twice.
 template <class Fn>
 void TriggerGrid::ForEachBucketOf(uint32_t box, Fn fn) const {
   const CellRange& r = ranges_[box];
+  if (r.cached) {
+    for (int k = 0; k < r.cached; ++k) fn(r.buckets[k]);
+    return;
+  }
   for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
     for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
       for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) fn(Hash(x, y, z));
 }
 
-void TriggerGrid::Build(const std::vector<Aabb>& boxes) {
+void TriggerGrid::Build(const std::vector<Aabb>& boxes, const std::vector<uint8_t>& movers) {
   const auto n = static_cast<uint32_t>(boxes.size());
   ranges_.resize(n);
   big_.clear();
@@ -39,12 +62,13 @@ void TriggerGrid::Build(const std::vector<Aabb>& boxes) {
     CellRange& r = ranges_[i];
     int64_t count = 1;
     for (int k = 0; k < 3; ++k) {
-      r.lo[k] = CellOf(boxes[i].min[k]);
-      r.hi[k] = std::max(r.lo[k], CellOf(boxes[i].max[k]));
+      r.lo[k] = CellOf(boxes[i].min[k], k);
+      r.hi[k] = std::max(r.lo[k], CellOf(boxes[i].max[k], k));
       count *= int64_t(r.hi[k]) - r.lo[k] + 1;
       if (count > kMaxCellsPerBox) break;
     }
     r.big = count > kMaxCellsPerBox;
+    r.cached = 0;
     if (r.big)
       big_.push_back(i);
     else
@@ -64,7 +88,15 @@ void TriggerGrid::Build(const std::vector<Aabb>& boxes) {
   std::fill(cursor_.begin(), cursor_.begin() + buckets, 0u);
 
   for (uint32_t i = 0; i < n; ++i) {
-    if (ranges_[i].big) continue;
+    CellRange& r = ranges_[i];
+    if (r.big) continue;
+    const int64_t count = int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) *
+                          (r.hi[2] - r.lo[2] + 1);
+    if (count <= kCachedBuckets) {
+      CacheBuckets(r);
+      for (int k = 0; k < r.cached; ++k) ++cursor_[r.buckets[k]];
+      continue;
+    }
     ForEachBucketOf(i, [&](uint32_t b) {
       if (stamps_[b] == i + 1) return;
       stamps_[b] = i + 1;
@@ -79,13 +111,20 @@ void TriggerGrid::Build(const std::vector<Aabb>& boxes) {
   }
   starts_[buckets] = total;
   entries_.resize(total);
-  for (uint32_t i = 0; i < n; ++i) {
-    if (ranges_[i].big) continue;
-    ForEachBucketOf(i, [&](uint32_t b) {
-      if (stamps_[b] == ((i + 1) | kFillMark)) return;
-      stamps_[b] = (i + 1) | kFillMark;
-      entries_[cursor_[b]++] = i;
-    });
+  for (int movers_pass = 1; movers_pass >= 0; --movers_pass) {
+    for (uint32_t i = 0; i < n; ++i) {
+      if (ranges_[i].big || (movers[i] != 0) != (movers_pass != 0)) continue;
+      const CellRange& r = ranges_[i];
+      if (r.cached) {
+        for (int k = 0; k < r.cached; ++k) entries_[cursor_[r.buckets[k]]++] = i;
+        continue;
+      }
+      ForEachBucketOf(i, [&](uint32_t b) {
+        if (stamps_[b] == ((i + 1) | kFillMark)) return;
+        stamps_[b] = (i + 1) | kFillMark;
+        entries_[cursor_[b]++] = i;
+      });
+    }
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Broadphase of the trigger overlaps: a hashed uniform grid, rebuilt from scratch every step.
 // Made for many small moving volumes against fewer static ones: building is two linear passes
-// (count, then fill) with no sorting. Volumes that cover too many cells (a long floor) are kept
-// out of the grid and checked against every other volume. Memory is kept between steps, so a
-// warm grid does not allocate.
+// (count, then fill) with no sorting, and two volumes that are both "still" are never compared,
+// so the static scenery costs only its entries. The track is flat, so cells are four times taller
+// than wide. Volumes that cover too many cells (a long floor) are kept out of the grid and
+// checked against every other volume. Memory is kept between steps: a warm grid does not
+// allocate.
 #include <cstdint>
 #include <vector>
 
@@ -17,20 +19,25 @@ class TriggerGrid {
   void SetCellSize(float cell_size);
   float CellSize() const { return cell_size_; }
 
-  // Calls found(i, j) once for every pair of overlapping boxes (indices into `boxes`) for which
-  // wanted(i, j) holds. The order depends only on the boxes, so it is the same on every run.
+  // Calls found(i, j) once for every pair of overlapping boxes (indices into `boxes`) of which
+  // at least one is a mover (movers[i] != 0) and for which wanted(i, j) holds. The order depends
+  // only on the input, so it is the same on every run.
   template <class Wanted, class Found>
-  void FindPairs(const std::vector<Aabb>& boxes, Wanted wanted, Found found);
+  void FindPairs(const std::vector<Aabb>& boxes, const std::vector<uint8_t>& movers, Wanted wanted,
+                 Found found);
 
  private:
+  static constexpr int kCachedBuckets = 8;
   struct CellRange {
     int32_t lo[3] = {0, 0, 0};
     int32_t hi[3] = {0, 0, 0};
     bool big = false;
+    uint8_t cached = 0;  // distinct buckets listed below, for a box of up to kCachedBuckets cells
+    uint32_t buckets[kCachedBuckets] = {};
   };
 
-  void Build(const std::vector<Aabb>& boxes);
-  int32_t CellOf(float x) const;
+  void Build(const std::vector<Aabb>& boxes, const std::vector<uint8_t>& movers);
+  int32_t CellOf(float x, int axis) const;
   uint32_t Hash(int32_t x, int32_t y, int32_t z) const {
     return ((uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (uint32_t(z) * 83492791u)) &
            mask_;
@@ -39,13 +46,15 @@ class TriggerGrid {
   // which the pair is reported, though both boxes may share several.
   uint32_t OwnerBucket(const Aabb& a, const Aabb& b) const {
     const Vec3 p = glm::max(a.min, b.min);
-    return Hash(CellOf(p.x), CellOf(p.y), CellOf(p.z));
+    return Hash(CellOf(p.x, 0), CellOf(p.y, 1), CellOf(p.z, 2));
   }
+  void CacheBuckets(CellRange& r) const;
   template <class Fn>
   void ForEachBucketOf(uint32_t box, Fn fn) const;
 
   float cell_size_ = 2.0f;
-  float inv_cell_ = 0.5f;
+  float inv_cell_[3] = {0.5f, 0.125f, 0.5f};
+  float offset_[3] = {0.0f, 0.5f, 0.0f};  // in cells; centres a cell row on the floor
   uint32_t mask_ = 0;
   std::vector<CellRange> ranges_;
   std::vector<uint32_t> big_;
@@ -56,16 +65,19 @@ class TriggerGrid {
 };
 
 template <class Wanted, class Found>
-void TriggerGrid::FindPairs(const std::vector<Aabb>& boxes, Wanted wanted, Found found) {
-  Build(boxes);
+void TriggerGrid::FindPairs(const std::vector<Aabb>& boxes, const std::vector<uint8_t>& movers,
+                            Wanted wanted, Found found) {
+  Build(boxes, movers);
   const uint32_t buckets = mask_ + 1;
   for (uint32_t b = 0; b < buckets; ++b) {
     const uint32_t begin = starts_[b], end = starts_[b + 1];
+    // Movers come first in each bucket: pairs start at a mover and stop where the still ones do.
     for (uint32_t x = begin; x + 1 < end; ++x) {
       const uint32_t i = entries_[x];
+      if (!movers[i]) break;
       for (uint32_t y = x + 1; y < end; ++y) {
         const uint32_t j = entries_[y];
-        if (!wanted(i, j) || !boxes[i].Overlaps(boxes[j])) continue;
+        if (!(boxes[i].Overlaps(boxes[j]) & wanted(i, j))) continue;
         if (OwnerBucket(boxes[i], boxes[j]) == b) found(i, j);
       }
     }
@@ -74,6 +86,7 @@ void TriggerGrid::FindPairs(const std::vector<Aabb>& boxes, Wanted wanted, Found
     const uint32_t i = big_[k];
     for (uint32_t j = 0; j < boxes.size(); ++j) {
       if (j == i || (ranges_[j].big && j < i)) continue;  // big pairs once, from the lower index
+      if (!movers[i] && !movers[j]) continue;
       if (wanted(i, j) && boxes[i].Overlaps(boxes[j])) found(i, j);
     }
   }

@@ -56,10 +56,13 @@ class ReadContext {
     ReadContext& ctx_;
   };
 
-  // A reference by path, relative to the root of the tree being loaded.
+  // A reference by path, relative to the root of the tree being loaded. In the overrides of a
+  // placed template, a path that starts with "/" names a node of the file that places it.
   void DeferRef(std::string path, std::function<bool(Node* target)> assign) {
+    if (outer_ && path.starts_with('/')) return outer_->DeferRef(path.substr(1), std::move(assign));
     refs_.push_back({std::move(path), Pointer(), std::move(assign)});
   }
+  void SetOuter(ReadContext* outer) { outer_ = outer; }
   // Resolves deferred references against `root`; unresolvable ones are reported.
   void ResolveRefs(Node* root);
 
@@ -73,6 +76,7 @@ class ReadContext {
   std::vector<std::string> path_;
   std::vector<Issue>* issues_;
   TemplateLibrary* library_ = nullptr;
+  ReadContext* outer_ = nullptr;  // the file that places the template being overridden
   std::vector<PendingRef> refs_;
 };
 

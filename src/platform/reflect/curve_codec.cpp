@@ -66,7 +66,8 @@ void Codec<AnimationCurve>::Read(AnimationCurve& v, const Json& j, ReadContext& 
     return ctx.Error("expected a curve {\"keys\": [...]}");
   ReadContext::Scope keys_scope(ctx, "keys");
   const Json& list = j["keys"];
-  if (!list.is_array()) return ctx.Error(std::string("expected an array, found ") + JsonTypeName(list));
+  if (!list.is_array())
+    return ctx.Error(std::string("expected an array, found ") + JsonTypeName(list));
   std::vector<Keyframe> keys(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     ReadContext::Scope scope(ctx, std::to_string(i));

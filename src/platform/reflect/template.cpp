@@ -173,9 +173,10 @@ void TemplateLibrary::ApplyOverrides(Node& root, const Json& overrides, ReadCont
       ctx.Error("expected an object of fields");
       continue;
     }
-    // References in overrides are relative to the placed template's root.
+    // References in overrides are relative to the placed template's root ("/..." to the file's).
     std::vector<Issue> found;
     ReadContext local(ctx.File(), found, this);
+    local.SetOuter(&ctx);
     ReadComponentFields(*component, it.value(), local);
     local.ResolveRefs(&root);
     for (const Issue& issue : found) ctx.Error(issue.reason + " (at " + issue.path + ")");

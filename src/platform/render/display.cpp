@@ -1,12 +1,36 @@
 #include "platform/render/display.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 
 namespace rf {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's DRI drivers keep allocations in their globals and are unloaded when the context goes;
+// LeakSanitizer then sees those blocks as leaked from an unknown module. Holding one more
+// reference keeps the driver mapped to the end, so its blocks stay reachable.
+void PinGlDrivers() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && std::strstr(name, "_dri.so")) dlopen(name, RTLD_NOW | RTLD_NOLOAD);
+        return 0;
+      },
+      nullptr);
+}
+#else
+void PinGlDrivers() {}
+#endif
+
+}  // namespace
 
 std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -41,6 +65,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
   d->context_ = context;
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  PinGlDrivers();
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   d->gl_version_ = version ? version : "";
   if (epoxy_gl_version() < 33) {
@@ -64,7 +89,9 @@ Display::~Display() {
   }
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  // SDL's video goes for good here: keeping it would keep the X connection and GL driver.
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_Quit();
 }
 
 Vec2 Display::DrawableSize() const {

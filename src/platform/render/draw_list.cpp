@@ -69,7 +69,7 @@ InstanceData MaterialInstance(const Mat4& model, const Material* material) {
   return d;
 }
 
-void AddShadow(const MeshRenderer& r, const Mat4& model, float strength, DrawList& out) {
+void AddShadow(const MeshRenderer& r, const Mat4& model, const ViewSetup& view, DrawList& out) {
   const Mesh* mesh = r.GetMesh();
   const Vec3 centre = Vec3(model * Vec4((mesh->bounds_min + mesh->bounds_max) * 0.5f, 1.0f));
   const Vec3 half = (mesh->bounds_max - mesh->bounds_min) * 0.5f;
@@ -81,10 +81,13 @@ void AddShadow(const MeshRenderer& r, const Mat4& model, float strength, DrawLis
   if (height < -0.25f || height > kShadowFadeHeight) return;
   const float fade = 1.0f - std::clamp(height / kShadowFadeHeight, 0.0f, 1.0f);
   const float grow = 1.0f + 0.3f * (1.0f - fade);
+  // Pushed a little away from the light, so the blob peeks out from under its object.
+  const Vec3 l = view.light_direction;
+  const Vec2 shift = l.y < -0.2f ? Vec2(l.x, l.z) / -l.y * (centre.y - kGroundHeight) * 0.5f : Vec2(0.0f);
   InstanceData d;
-  d.model = glm::translate(Mat4(1.0f), Vec3(centre.x, kGroundHeight + 0.015f, centre.z)) *
+  d.model = glm::translate(Mat4(1.0f), Vec3(centre.x + shift.x, kGroundHeight + 0.015f, centre.z + shift.y)) *
             glm::scale(Mat4(1.0f), Vec3(extent.x * 2.6f * grow, 1.0f, extent.z * 2.6f * grow));
-  d.color = Vec4(0, 0, 0, strength * fade);
+  d.color = Vec4(0, 0, 0, view.shadow_strength * fade);
   out.shadows.push_back(d);
 }
 
@@ -102,7 +105,7 @@ void GatherMeshes(const Scene& scene, const ViewSetup& view, DrawList& out,
     p.order = order++;
     const Mat4 model = r->GetNode()->WorldMatrix();
     p.data = MaterialInstance(model, material);
-    if (r->castShadow) AddShadow(*r, model, view.shadow_strength, out);
+    if (r->castShadow) AddShadow(*r, model, view, out);
     if (material && material->Transparent()) {
       p.depth = glm::distance(Vec3(model[3]), view.eye);
       transparent.push_back(p);

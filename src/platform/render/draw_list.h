@@ -56,7 +56,7 @@ struct ViewSetup {
   Vec4 sky{0.47f, 0.69f, 0.93f, 1.0f};
   float fog_start = 45.0f;
   float fog_end = 170.0f;
-  float shadow_strength = 0.35f;
+  float shadow_strength = 0.5f;
   bool has_camera = false;
 };
 

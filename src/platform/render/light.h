@@ -10,7 +10,7 @@ class Light : public Component {
   rf::Color color{1.0f, 0.97f, 0.92f, 1.0f};
   float intensity = 1.0f;
   rf::Color ambientColor{0.58f, 0.63f, 0.72f, 1.0f};
-  float shadowStrength = 0.35f;  // darkness of the blob shadows, 0..1
+  float shadowStrength = 0.5f;  // darkness of the blob shadows, 0..1
 
   Vec3 Direction() const { return GetNode()->Forward(); }
   // The first enabled light of the (current host's) scene, or null.

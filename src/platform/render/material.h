@@ -50,7 +50,8 @@ class Material final : public Object {
   reflect::Json Write() const;
 
  private:
-  friend class MaterialLibrary;
+  friend std::shared_ptr<Material> LoadMaterialFile(const std::string& data_path,
+                                                    std::vector<reflect::Issue>& issues);
   std::string name_;
   rf::Color color_{1.0f};
   TextureRef main_texture_;

@@ -27,6 +27,9 @@ ObjectId ObjectTable::Register(Object* object) {
 }
 
 void ObjectTable::Unregister(ObjectId id) {
+  // An object kept alive past its host (a template held by a test, say) belongs to a table
+  // that is gone; its generation lies outside this table's range, and there is nothing to undo.
+  if (id.generation - first_generation_ >= kGenerationRange) return;
   RF_ASSERT(Resolve(id) != nullptr, "unregistering an object that is not live");
   Slot& slot = slots_[id.index - 1];
   slot.object = nullptr;

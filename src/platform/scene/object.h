@@ -23,6 +23,9 @@ class Object;
 // Slot table shared by all objects of one host. Not thread safe: the game runs on one thread.
 class ObjectTable {
  public:
+  // Each table issues generations from its own range, so a handle from another table never
+  // resolves here.
+  static constexpr uint32_t kGenerationRange = 1u << 20;
   explicit ObjectTable(uint32_t first_generation = 1) : first_generation_(first_generation) {}
   ObjectId Register(Object* object);
   void Unregister(ObjectId id);

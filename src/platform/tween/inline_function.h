@@ -71,9 +71,9 @@ class InlineFunction<R(Args...), Capacity> {
 
   // Whether a callable of type F would be stored without a heap block.
   template <class F>
-  static constexpr bool kFitsInline = sizeof(F) <= Capacity &&
-                                      alignof(F) <= alignof(std::max_align_t) &&
-                                      std::is_nothrow_move_constructible_v<F>;
+  static constexpr bool kFitsInline =
+      sizeof(F) <= Capacity &&
+      alignof(F) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<F>;
 
  private:
   struct Ops {

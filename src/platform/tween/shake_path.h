@@ -3,7 +3,8 @@
 // reached at the end of its segment, the last one zero so the shake ends exactly where it began.
 // Segment lengths are duration / N, or with fade-out 2 d (i + 1) / (N (N + 1)); each new direction
 // turns back by 180 degrees +- randomness and is swung about y by +- randomness; with fade-out the
-// strength falls by strength / N after each point. Random numbers come from `random`, in that order.
+// strength falls by strength / N after each point. Random numbers come from `random`, in that
+// order.
 #include <vector>
 
 #include "platform/core/random.h"

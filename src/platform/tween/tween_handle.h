@@ -1,6 +1,7 @@
 #pragma once
 // A weak handle to one tween, and the builder calls that configure it right after it is created:
-//   rf::Tween::MoveLocalX(node, 0.5f, 0.3f).Ease(rf::Ease::OutQuad).Relative().Loops(2, rf::Loop::Yoyo)
+//   rf::Tween::MoveLocalX(node, 0.5f, 0.3f).Ease(rf::Ease::OutQuad).Relative().Loops(2,
+//   rf::Loop::Yoyo)
 //       .Delay(0.1f).Id("fire").OnComplete([] { ... });
 // Configure a tween before its first update (the frame after it was created at the latest); a
 // handle whose tween has ended reads as inactive and its calls do nothing. Handles belong to the

@@ -7,7 +7,9 @@
 namespace rf::tween_detail {
 namespace {
 
-Vec3 Xyz(const Vec4& v) { return Vec3(v); }
+Vec3 Xyz(const Vec4& v) {
+  return Vec3(v);
+}
 
 float Wrap360(float degrees) {
   float w = std::fmod(degrees, 360.0f);
@@ -16,7 +18,9 @@ float Wrap360(float degrees) {
 }
 
 // Into [-180, 180): the shortest turn from one angle to another.
-float Wrap180(float degrees) { return Wrap360(degrees + 180.0f) - 180.0f; }
+float Wrap180(float degrees) {
+  return Wrap360(degrees + 180.0f) - 180.0f;
+}
 
 Vec3 ReadPosition(const Node& node, bool local) {
   return local ? node.LocalPosition() : node.Position();
@@ -79,8 +83,20 @@ void WriteRotation(Node& node, bool local, const Quat& q) {
   else
     node.SetRotation(q);
 }
-Vec4 Pack(const Quat& q) { return Vec4(q.x, q.y, q.z, q.w); }
-Quat Unpack(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
+// Euler angles go through the node's own Euler setters, so the end value is exactly what setting
+// those angles directly gives.
+void WriteEuler(Node& node, bool local, const Vec3& degrees) {
+  if (local)
+    node.SetLocalEuler(degrees);
+  else
+    node.SetEuler(degrees);
+}
+Vec4 Pack(const Quat& q) {
+  return Vec4(q.x, q.y, q.z, q.w);
+}
+Quat Unpack(const Vec4& v) {
+  return Quat(v.w, v.x, v.y, v.z);
+}
 
 void BeginRotation(HotRecord& r, const Node& node) {
   const bool local = r.kind == TweenKind::LocalRotation;
@@ -109,7 +125,9 @@ Vec3 JumpAt(const HotRecord& r, float k) {
   return p;
 }
 
-Vec3 Snap(const Vec3& v) { return Vec3(std::round(v.x), std::round(v.y), std::round(v.z)); }
+Vec3 Snap(const Vec3& v) {
+  return Vec3(std::round(v.x), std::round(v.y), std::round(v.z));
+}
 
 }  // namespace
 
@@ -135,14 +153,15 @@ void BeginNode(HotRecord& r, Node& node) {
   BeginLinear(r, IsAxisKind(r.kind) ? Vec4(v[r.axis], 0.0f, 0.0f, 0.0f) : Vec4(v, 0.0f));
 }
 
-void BeginValue(HotRecord& r, const Vec4& current) { BeginLinear(r, current); }
+void BeginValue(HotRecord& r, const Vec4& current) {
+  BeginLinear(r, current);
+}
 
 void ApplyNode(const HotRecord& r, const ShakePath* shake, Node& node, float e) {
   switch (r.kind) {
     case TweenKind::Rotation:
     case TweenKind::LocalRotation:
-      return WriteRotation(node, r.kind == TweenKind::LocalRotation,
-                           EulerToQuat(Xyz(r.from + r.change * e)));
+      return WriteEuler(node, r.kind == TweenKind::LocalRotation, Xyz(r.from + r.change * e));
     case TweenKind::Jump:
     case TweenKind::LocalJump:
       return WritePosition(node, r.kind == TweenKind::LocalJump, JumpAt(r, e));
@@ -158,14 +177,17 @@ void ApplyNode(const HotRecord& r, const ShakePath* shake, Node& node, float e) 
   }
 }
 
-Vec4 ValueAt(const HotRecord& r, float e) { return r.from + r.change * e; }
+Vec4 ValueAt(const HotRecord& r, float e) {
+  return r.from + r.change * e;
+}
 
 void ApplyNodeEnd(const HotRecord& r, Node& node, bool on_start) {
   switch (r.kind) {
     case TweenKind::Rotation:
     case TweenKind::LocalRotation: {
       const bool local = r.kind == TweenKind::LocalRotation;
-      return WriteRotation(node, local, on_start ? Unpack(r.aux) : EulerToQuat(Xyz(r.to)));
+      if (on_start) return WriteRotation(node, local, Unpack(r.aux));
+      return WriteEuler(node, local, Xyz(r.to));
     }
     case TweenKind::Jump:
     case TweenKind::LocalJump:
@@ -179,6 +201,8 @@ void ApplyNodeEnd(const HotRecord& r, Node& node, bool on_start) {
   }
 }
 
-Vec4 ValueEnd(const HotRecord& r, bool on_start) { return on_start ? r.from : r.to; }
+Vec4 ValueEnd(const HotRecord& r, bool on_start) {
+  return on_start ? r.from : r.to;
+}
 
 }  // namespace rf::tween_detail

@@ -17,8 +17,10 @@
 //   called: tweens started by those completions are left running. Tweens with infinite loops are
 //   neither completed nor counted.
 // - Yoyo cycles run backwards in time (the ease is mirrored), so 2 yoyo loops end on the start.
-// - Shakes default to Linear (their segments then last exactly as given); jumps use their ease as
-//   the horizontal progress k (the default OutQuad gives the standard jump curve).
+// - A tween of duration 0 completes on its next update whatever its loops.
+// - Shakes draw their random path from the game's generator when they are created, and default to
+//   Linear (their segments then last exactly as given); jumps use their ease as the horizontal
+//   progress k (the default OutQuad gives the standard jump curve).
 // - Rotations tween Euler angles: to a target the shortest way per axis, or relatively by the delta
 //   as given. Yoyo rotations end on the exact start quaternion.
 // - Records are pooled in chunks of 256 with stable addresses; starting a tween, advancing and
@@ -133,8 +135,8 @@ class TweenManager final : public Subsystem {
     uint32_t index = 0;
     uint32_t generation = 0;
   };
-  class UserCall;   // marks that game code runs (callbacks, getters, setters)
-  class Scratch;    // a match list of its own for each nesting level of Complete / Kill
+  class UserCall;  // marks that game code runs (callbacks, getters, setters)
+  class Scratch;   // a match list of its own for each nesting level of Complete / Kill
 
   HotRecord& Hot(uint32_t index) const;
   ColdRecord& Cold(uint32_t index) const;
@@ -147,10 +149,13 @@ class TweenManager final : public Subsystem {
   void Release(SlotRef s);
   void Compact();
 
+  // The node kinds get their node (resolved once per update), value tweens null. Each ends the
+  // tween silently when its target is gone.
+  bool TargetAlive(SlotRef s, Node*& node);
   void Step(SlotRef s, double dt);
-  bool Begin(SlotRef s);
-  void ApplyProgress(SlotRef s);
-  void Finish(SlotRef s);
+  bool Begin(SlotRef s, Node* node);
+  void ApplyProgress(SlotRef s, Node* node);
+  void Finish(SlotRef s, Node* node);
   bool CompleteOne(SlotRef s);
   Node* NodeOf(const HotRecord& r) const;
   Vec4 CallGetter(SlotRef s);
@@ -162,14 +167,14 @@ class TweenManager final : public Subsystem {
   Host& host_;
   uint32_t first_generation_ = 1;
   std::vector<std::unique_ptr<Chunk>> chunks_;
-  std::vector<uint32_t> free_;                  // free slots, reused last-in first-out
-  std::vector<SlotRef> active_;                 // start order; stale entries until compacted
+  std::vector<uint32_t> free_;   // free slots, reused last-in first-out
+  std::vector<SlotRef> active_;  // start order; stale entries until compacted
   std::vector<std::unique_ptr<ShakePath>> spare_shakes_;
-  std::deque<std::vector<SlotRef>> scratch_;    // deque: nested levels never move each other
+  std::deque<std::vector<SlotRef>> scratch_;  // deque: nested levels never move each other
   size_t scratch_depth_ = 0;
   size_t live_ = 0;
-  size_t stale_ = 0;          // entries of active_ whose tween has ended
-  bool iterating_ = false;    // Advance walks active_ by index: no compaction meanwhile
+  size_t stale_ = 0;        // entries of active_ whose tween has ended
+  bool iterating_ = false;  // Advance walks active_ by index: no compaction meanwhile
   int user_depth_ = 0;
   uint64_t advances_ = 0;
 };

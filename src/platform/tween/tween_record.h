@@ -25,6 +25,7 @@ struct HotRecord {
   TweenOptions options;
   int int_id = 0;
   float duration = 0.0f;
+  double inverse_duration = 0.0;  // multiplies instead of divides in the per-frame path
   long born_frame = 0;
   uint64_t born_advance = 0;
   double waited = 0.0;   // time spent in the delay
@@ -51,7 +52,9 @@ struct Chunk {
   std::array<ColdRecord, TweenManager::kChunkSize> cold;
 };
 
-inline bool IsNodeKind(TweenKind kind) { return kind != TweenKind::Value; }
+inline bool IsNodeKind(TweenKind kind) {
+  return kind != TweenKind::Value;
+}
 
 // Reads the start value from the node and fixes the end (relative, shortest way).
 void BeginNode(HotRecord& r, Node& node);

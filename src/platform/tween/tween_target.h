@@ -1,8 +1,9 @@
 #pragma once
 // What a tween animates, for matching (Complete / Kill / IsTweening by target) and for the
-// destroyed-target rule: a scene object (a node for its transform tweens, or a component) held by
-// its handle, or a shared asset (a material) held weakly. A tween whose target is gone stops at its
-// next update without a callback. An empty target matches nothing and never dies.
+// destroyed-target rule: a scene object (a node for its transform tweens, or a component; given as
+// a pointer or an rf::Ref) held by its handle, or a shared asset (a material) held weakly. A tween
+// whose target is gone stops at its next update without a callback. An empty target matches
+// nothing and never dies.
 #include <memory>
 
 #include "platform/scene/object.h"
@@ -18,6 +19,9 @@ class TweenTarget {
     kind_ = Kind::Object;
     object_ = object->Id();
   }
+  template <class T>
+  TweenTarget(const Ref<T>& object)
+      : kind_(object.Id() ? Kind::Object : Kind::None), object_(object.Id()) {}
   template <class T>
   TweenTarget(const std::shared_ptr<T>& asset) {
     if (!asset) return;

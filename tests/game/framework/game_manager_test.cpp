@@ -14,7 +14,8 @@ class GameManagerTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    analytics = host->Add(std::make_unique<rf::RecordingAnalytics>());
+    analytics = static_cast<rf::RecordingAnalytics*>(
+        host->Add<rf::PublisherAnalytics>(std::make_unique<rf::RecordingAnalytics>()));
     host->Prefs().SetInt("level", 4);
     LoadGame();
     host->Frame();  // first frame: level started

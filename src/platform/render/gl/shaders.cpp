@@ -114,7 +114,7 @@ void main() {
   vec4 b = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
   float up = dir.y;
-  vec3 color = mix(u_horizon, u_sky, smoothstep(0.0, 0.55, up));
+  vec3 color = mix(u_horizon, u_sky, smoothstep(-0.02, 0.3, up));
   color = mix(color, u_horizon * 0.93, smoothstep(0.0, -0.4, up));
   o_color = vec4(color, 1.0);
 }

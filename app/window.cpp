@@ -1,0 +1,86 @@
+#include "app/window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/render/display.h"
+#include "platform/render/render_module.h"
+
+namespace rowfire::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool WriteScreenshot(const rf::Display& display, const std::string& file) {
+  rf::Image image;
+  std::string error;
+  if (!display.ReadPixels(image) || !rf::WritePng(file, image, error)) {
+    rf::log::Error("screenshot: " + (error.empty() ? file + ": nothing to read" : error));
+    return false;
+  }
+  rf::log::Info("screenshot: " + file + " (" + std::to_string(image.width) + " x " +
+                std::to_string(image.height) + ")");
+  return true;
+}
+
+// Sleeps what is left of this frame's share of the target frame rate (vsync usually does it).
+void Pace(Clock::time_point frame_start) {
+  const int fps = rf::Application::TargetFrameRate();
+  if (fps <= 0) return;
+  const auto budget = std::chrono::duration<double>(1.0 / fps);
+  const auto spent = Clock::now() - frame_start;
+  if (spent < budget) std::this_thread::sleep_for(budget - spent);
+}
+
+bool LoadScene(rf::Host& host, const std::string& scene) {
+  return scene.empty() ? host.LoadScene(0) : host.LoadSceneFile(scene);
+}
+
+int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
+  const bool screenshot = !o.screenshot.empty();
+  const int frames = screenshot && o.frames <= 0 ? 1 : o.frames;
+  auto last = Clock::now();
+  for (int frame = 1; !host.QuitRequested(); ++frame) {
+    const auto start = Clock::now();
+    const double elapsed = std::chrono::duration<double>(start - last).count();
+    last = start;
+    host.Frame(screenshot ? 1.0 / 60.0 : elapsed);
+    const bool last_frame = frames > 0 && frame >= frames;
+    if (screenshot && last_frame) return WriteScreenshot(display, o.screenshot) ? 0 : 2;
+    display.Swap();
+    if (last_frame) break;
+    if (!screenshot) Pace(start);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunWindow(std::unique_ptr<rf::Host> host, const WindowOptions& o) {
+  rf::DisplayOptions d;
+  d.width = o.width;
+  d.height = o.height;
+  d.hidden = o.hidden;
+  d.vsync = o.vsync && o.screenshot.empty();
+  std::string error;
+  std::unique_ptr<rf::Display> display = rf::Display::Open(d, error);
+  if (!display) {
+    rf::log::Error("window: " + error);
+    return 1;
+  }
+  rf::log::Info("window: OpenGL " + display->GlVersion());
+  rf::render::Install(*host, {display.get()});
+  int status = 1;
+  if (LoadScene(*host, o.scene))
+    status = Loop(*host, *display, o);
+  else
+    rf::log::Error("window: the scene could not be loaded");
+  if (!host->QuitRequested()) host->Quit();
+  host.reset();  // GL objects go while the context still exists
+  display.reset();
+  return status;
+}
+
+}  // namespace rowfire::app

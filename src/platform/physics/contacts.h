@@ -1,0 +1,87 @@
+#pragma once
+// Trigger contact bookkeeping: compares the overlaps found in a step with the open contacts of
+// the step before, and delivers enter / stay / exit to the components of each collider's node.
+//
+// Colliders are named by a key (registration slot + a serial unique to that registration), so a
+// slot reused by another collider never inherits a contact. Contacts are ordered by the two
+// serials, which follow registration order, so delivery is the same on every run. Each side of a
+// contact is delivered to only after it was told of the enter; a side whose collider leaves in a
+// callback gets nothing more, and its partners get their exit while it still exists.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace rf {
+class Collider;
+}
+
+namespace rf::physics {
+
+struct ColliderKey {
+  uint32_t slot = 0;
+  uint32_t serial = 0;
+};
+
+// What delivery needs to know about the colliders.
+class ColliderDirectory {
+ public:
+  virtual ~ColliderDirectory() = default;
+  // The collider registered under that key, or null once it has left.
+  virtual Collider* Find(ColliderKey key) const = 0;
+};
+
+class ContactTracker {
+ public:
+  explicit ContactTracker(const ColliderDirectory& directory) : directory_(directory) {}
+
+  // Overlaps of this step, in any order; each pair once.
+  void BeginStep() { current_.clear(); }
+  void AddOverlap(ColliderKey a, ColliderKey b);
+  // Turns this step's overlaps into enter / stay / exit and delivers them.
+  void DiffAndDeliver();
+
+  // The collider leaves now: its contacts end; partners that were told get OnTriggerExit.
+  void Leave(ColliderKey key);
+  // Forgets every contact without callbacks.
+  void Clear();
+
+  size_t OpenCount() const;
+
+ private:
+  enum class Event : uint8_t { Enter, Stay, Exit };
+  struct Contact {
+    uint64_t order = 0;  // serial of a << 32 | serial of b, a's serial the lower
+    ColliderKey a, b;
+    uint8_t told = 0;  // bit 0: a's node had the enter, bit 1: b's
+    bool closed = false;
+  };
+  struct Pending {
+    Event event = Event::Enter;
+    uint32_t index = 0;  // into open_ for Enter and Stay, into exits_ for Exit
+  };
+
+  void SortCurrent();
+  void Diff();
+  void Deliver(const Pending& p);
+  void DeliverEnter(Contact& c);
+  void DeliverStay(Contact& c);
+  void DeliverExit(Contact& c);
+  // One side's callbacks; false when the contact stopped during them.
+  bool CallSide(Event event, ColliderKey self, ColliderKey other);
+  bool BothInPlay(const Contact& c) const;
+  void Opened(const Contact& c);
+  void Ended(const Contact& c);
+
+  const ColliderDirectory& directory_;
+  std::vector<Contact> current_;
+  std::vector<Contact> scratch_;
+  std::vector<Contact> open_;
+  std::vector<Contact> next_;
+  std::vector<Contact> exits_;
+  std::vector<Pending> pending_;
+  std::vector<uint32_t> open_count_;  // open contacts per slot
+  uint64_t leaves_ = 0;               // counts Leave calls, so delivery knows when to look again
+  bool delivering_ = false;
+};
+
+}  // namespace rf::physics

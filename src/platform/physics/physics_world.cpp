@@ -1,0 +1,359 @@
+#include "platform/physics/physics_world.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/log.h"
+#include "platform/physics/body_access.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/component_checks.h"
+#include "platform/physics/contacts.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/shapes.h"
+#include "platform/physics/solid_world.h"
+#include "platform/physics/trigger_grid.h"
+
+namespace rf {
+namespace {
+
+constexpr uint8_t kTrigger = 1;
+constexpr uint8_t kHasBody = 2;
+constexpr uint32_t kNoBody = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kPrefetchAhead = 8;
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+inline physics::WorldShape ShapeOf(const Collider& c, const physics::Pose& pose) {
+  if (c.GetKind() == Collider::Kind::Sphere)
+    return physics::MakeSphere(pose, c.center, static_cast<const SphereCollider&>(c).radius);
+  return physics::MakeBox(pose, c.center, static_cast<const BoxCollider&>(c).size);
+}
+
+template <class Slot>
+uint32_t TakeSlot(std::vector<Slot>& slots, std::vector<uint32_t>& free) {
+  if (free.empty()) {
+    slots.emplace_back();
+    return static_cast<uint32_t>(slots.size() - 1);
+  }
+  const uint32_t slot = free.back();
+  free.pop_back();
+  return slot;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl final : physics::ColliderDirectory {
+  struct ColliderSlot {
+    Collider* collider = nullptr;  // registered; it unregisters before it goes away
+    uint32_t serial = 0;
+    bool has_prev = false;  // prev_center holds where it was at the last step
+    Vec3 prev_center{0.0f};
+  };
+  struct BodySlot {
+    Rigidbody* body = nullptr;  // registered; it unregisters before it goes away
+    uint32_t serial = 0;
+    uint32_t node_index = 0;  // its node's slot in the object table
+    long solid_step = -1;     // the last step in which it owned a solid collider
+    Vec3 moved{0.0f};         // how far this step's integration carried it
+    bool teleported = false;  // put somewhere by code since the last step: not swept
+  };
+  // A collider in this step's overlap pass.
+  struct Entry {
+    uint32_t slot = 0;
+    uint32_t owner = kNoBody;
+    Vec3 motion{0.0f};
+    physics::WorldShape shape;
+  };
+
+  explicit Impl(const PhysicsSettings& s)
+      : settings(s), grid(s.cell_size), contacts(*this), solids(s) {}
+
+  Collider* Find(physics::ColliderKey key) const override {
+    if (key.slot >= colliders.size()) return nullptr;
+    const ColliderSlot& s = colliders[key.slot];
+    return s.serial == key.serial ? s.collider : nullptr;
+  }
+
+  // The body slot of the nearest body on the node or an ancestor.
+  uint32_t OwnerOf(const Node* node) const {
+    for (const Node* n = node; n; n = n->Parent()) {
+      const uint32_t index = n->Id().index;
+      if (index < node_body.size() && node_body[index] != 0) return node_body[index] - 1;
+    }
+    return kNoBody;
+  }
+
+  void Scan(PhysicsWorld& world);
+  void SyncSolids();
+  void MoveFreeBodies(float dt);
+  void FindOverlaps();
+  void AddPairIfTouching(uint32_t i, uint32_t j);
+
+  PhysicsSettings settings;
+  std::vector<ColliderSlot> colliders;
+  std::vector<uint32_t> free_colliders;
+  std::vector<BodySlot> bodies;
+  std::vector<uint32_t> free_bodies;
+  std::vector<uint32_t> node_body;  // by node slot: body slot + 1, or 0
+  uint32_t next_serial = 1;
+  physics::TriggerGrid grid;
+  physics::ContactTracker contacts;
+  physics::SolidWorld solids;
+  bool scanned = false;
+  long steps = 0;
+  double last_step_ms = 0.0;
+
+  // Scratch of one step, kept for its memory.
+  std::vector<physics::SolidPart> parts;
+  std::vector<Entry> entries;
+  std::vector<physics::Aabb> boxes;  // swept bounds, by entry
+  std::vector<uint8_t> flags;
+  std::vector<uint8_t> movers;
+  std::vector<uint32_t> owners;  // by entry, compact for the pair filter
+};
+
+// Components enabled before the world was installed join on the first step.
+void PhysicsWorld::Impl::Scan(PhysicsWorld& world) {
+  scanned = true;
+  Host* host = Host::CurrentOrNull();
+  if (!host) return;
+  for (Rigidbody* b : host->GetScene().FindComponents<Rigidbody>())
+    if (!b->world_) world.Add(*b);
+  for (Collider* c : host->GetScene().FindComponents<Collider>())
+    if (!c->world_) world.Add(*c);
+}
+
+void PhysicsWorld::Impl::SyncSolids() {
+  parts.clear();
+  for (const ColliderSlot& s : colliders) {
+    const Collider* c = s.collider;
+    if (!c || c->isTrigger || !c->IsActiveAndEnabled()) continue;
+    const Node* node = c->GetNode();
+    const physics::Pose pose = physics::WorldPose(*node);
+    physics::SolidPart part;
+    part.collider_serial = s.serial;
+    const physics::WorldShape shape = ShapeOf(*c, pose);
+    part.kind = shape.kind;
+    part.half = c->GetKind() == Collider::Kind::Sphere
+                    ? shape.half
+                    : glm::abs(pose.scale * static_cast<const BoxCollider*>(c)->size) * 0.5f;
+    part.position = shape.center;
+    part.rotation = pose.rotation;
+    if (!Finite(part.position)) continue;
+    if (const uint32_t owner = OwnerOf(node); owner != kNoBody) {
+      BodySlot& b = bodies[owner];
+      b.solid_step = steps;
+      part.owner = b.body;
+      part.owner_serial = b.serial;
+      const physics::Pose body_pose = physics::WorldPose(*b.body->GetNode());
+      const Quat to_body = glm::inverse(body_pose.rotation);
+      part.position = to_body * (part.position - body_pose.position);
+      part.rotation = glm::normalize(to_body * part.rotation);
+    }
+    parts.push_back(part);
+  }
+  solids.Sync(parts);
+}
+
+// Bodies without solid colliders (bullets, the player's row) move here: Bullet never sees them.
+void PhysicsWorld::Impl::MoveFreeBodies(float dt) {
+  const Vec3 gravity = solids.Gravity();
+  for (BodySlot& s : bodies) {
+    Rigidbody* b = s.body;
+    s.moved = Vec3(0.0f);
+    if (!b || s.solid_step == steps) continue;
+    if (b->isKinematic || !b->IsActiveAndEnabled()) {
+      physics::BodyAccess::ClearPending(*b);
+      continue;
+    }
+    Vec3 v = physics::BodyAccess::Velocity(*b) + physics::BodyAccess::PendingVelocityChange(*b);
+    v += (physics::BodyAccess::PendingAcceleration(*b) + (b->useGravity ? gravity : Vec3(0.0f))) * dt;
+    if (b->drag > 0.0f) v *= 1.0f / (1.0f + b->drag * dt);
+    Vec3 w = b->freezeRotation ? Vec3(0.0f) : physics::BodyAccess::AngularVelocity(*b);
+    if (b->angularDrag > 0.0f) w *= 1.0f / (1.0f + b->angularDrag * dt);
+    physics::BodyAccess::Velocity(*b) = v;
+    physics::BodyAccess::AngularVelocity(*b) = w;
+    physics::BodyAccess::ClearPending(*b);
+    Node* node = b->GetNode();
+    s.moved = v * dt;
+    if (v != Vec3(0.0f)) node->SetPosition(node->Position() + s.moved);
+    const float angle = glm::length(w) * dt;
+    if (angle > 0.0f) node->SetRotation(glm::angleAxis(angle, glm::normalize(w)) * node->Rotation());
+  }
+}
+
+void PhysicsWorld::Impl::AddPairIfTouching(uint32_t i, uint32_t j) {
+  const Entry& a = entries[i];
+  const Entry& b = entries[j];
+  // The broadphase already compared swept bounds; where those are the swept shapes themselves
+  // (a still box against a box sliding along an axis, the bullets' case) that was the test.
+  const bool bounds_exact = (a.motion == Vec3(0.0f) || b.motion == Vec3(0.0f)) &&
+                            physics::SweptBoundsAreExact(a.shape, a.motion) &&
+                            physics::SweptBoundsAreExact(b.shape, b.motion);
+  if (!bounds_exact && !physics::Touches(a.shape, a.motion, b.shape, b.motion)) return;
+  contacts.AddOverlap({a.slot, colliders[a.slot].serial}, {b.slot, colliders[b.slot].serial});
+}
+
+void PhysicsWorld::Impl::FindOverlaps() {
+  entries.clear();
+  boxes.clear();
+  flags.clear();
+  movers.clear();
+  owners.clear();
+  const auto count = static_cast<uint32_t>(colliders.size());
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    // Colliders and nodes lie all over the heap: ask for them a few slots ahead.
+    if (slot + kPrefetchAhead < count) __builtin_prefetch(colliders[slot + kPrefetchAhead].collider);
+    if (slot + kPrefetchAhead / 2 < count)
+      if (const Collider* next = colliders[slot + kPrefetchAhead / 2].collider)
+        __builtin_prefetch(&next->GetNode()->LocalPosition());
+    ColliderSlot& s = colliders[slot];
+    const Collider* c = s.collider;
+    if (!c) continue;
+    if (c->IsDestroyPending()) {  // registered and not pending: in play (see InPlay)
+      s.has_prev = false;
+      continue;
+    }
+    const Node* node = c->GetNode();
+    Entry& e = entries.emplace_back();  // filled in place: it is the biggest thing per collider
+    e.slot = slot;
+    e.shape = ShapeOf(*c, physics::WorldPose(*node));
+    if (!Finite(e.shape.center)) {
+      entries.pop_back();
+      s.has_prev = false;
+      continue;
+    }
+    e.owner = OwnerOf(node);
+    // A collider seen for the first time sweeps only what its body's velocity moved it (a bullet
+    // fired this step): where it was enabled may be a pool's parking place.
+    if (e.owner == kNoBody)
+      e.motion = s.has_prev ? e.shape.center - s.prev_center : Vec3(0.0f);
+    else if (!bodies[e.owner].teleported)
+      e.motion = s.has_prev ? e.shape.center - s.prev_center : bodies[e.owner].moved;
+    s.prev_center = e.shape.center;
+    s.has_prev = true;
+    boxes.push_back(e.motion == Vec3(0.0f) ? physics::BoundsOf(e.shape)
+                                           : physics::SweptBoundsOf(e.shape, e.motion));
+    flags.push_back((c->isTrigger ? kTrigger : 0) | (e.owner != kNoBody ? kHasBody : 0));
+    movers.push_back(e.owner != kNoBody);  // two colliders without a body never pair
+    owners.push_back(e.owner);
+  }
+  contacts.BeginStep();
+  grid.FindPairs(
+      boxes, movers,
+      [&](uint32_t i, uint32_t j) {
+        // At least one trigger, at least one body, and never two colliders of the same body.
+        const uint8_t f = flags[i] | flags[j];
+        return (f == (kTrigger | kHasBody)) & (owners[i] != owners[j]);
+      },
+      [&](uint32_t i, uint32_t j) { AddPairIfTouching(i, j); });
+  for (BodySlot& b : bodies) b.teleported = false;
+}
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& s : impl_->colliders)
+    if (s.collider) s.collider->world_ = nullptr;
+  for (auto& s : impl_->bodies)
+    if (s.body) s.body->world_ = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->Get<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+  const auto t0 = std::chrono::steady_clock::now();
+  Impl& im = *impl_;
+  if (!im.scanned) im.Scan(*this);
+  ++im.steps;
+  im.SyncSolids();
+  im.solids.Step(dt);
+  im.MoveFreeBodies(dt);
+  im.FindOverlaps();
+  im.contacts.DiffAndDeliver();
+  im.last_step_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void PhysicsWorld::BeforeSceneUnload() { impl_->contacts.Clear(); }
+
+Vec3 PhysicsWorld::Gravity() const { return impl_->solids.Gravity(); }
+void PhysicsWorld::SetGravity(const Vec3& gravity) { impl_->solids.SetGravity(gravity); }
+
+void PhysicsWorld::DebugLines(std::vector<Vec3>& out_pairs) const {
+  for (const auto& s : impl_->colliders) {
+    if (!s.collider || !s.collider->IsActiveAndEnabled()) continue;
+    const auto pose = physics::WorldPose(*s.collider->GetNode());
+    physics::AppendWireframe(ShapeOf(*s.collider, pose), out_pairs);
+  }
+}
+
+PhysicsWorld::Stats PhysicsWorld::GetStats() const {
+  Stats st;
+  st.colliders = impl_->colliders.size() - impl_->free_colliders.size();
+  st.bodies = impl_->bodies.size() - impl_->free_bodies.size();
+  st.solid_bodies = impl_->solids.BodyCount();
+  st.contacts = impl_->contacts.OpenCount();
+  st.steps = impl_->steps;
+  st.last_step_ms = impl_->last_step_ms;
+  return st;
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+  if (collider.world_) return;
+  Impl& im = *impl_;
+  const uint32_t slot = TakeSlot(im.colliders, im.free_colliders);
+  im.colliders[slot] = Impl::ColliderSlot{&collider, im.next_serial++, false, Vec3(0.0f)};
+  collider.world_ = this;
+  collider.slot_ = slot;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  if (collider.world_ != this) return;
+  Impl& im = *impl_;
+  const uint32_t slot = collider.slot_;
+  // Unhooked first, so that an exit callback that enables it again registers it anew; the slot
+  // stays until the partners had their exits, which name this collider.
+  collider.world_ = nullptr;
+  im.contacts.Leave({slot, im.colliders[slot].serial});
+  im.colliders[slot] = Impl::ColliderSlot{};
+  im.free_colliders.push_back(slot);
+}
+
+void PhysicsWorld::Add(Rigidbody& body) {
+  if (body.world_) return;
+  Impl& im = *impl_;
+  const uint32_t node_index = body.GetNode()->Id().index;
+  if (node_index >= im.node_body.size()) im.node_body.resize(size_t(node_index) * 2 + 64, 0);
+  if (im.node_body[node_index] != 0) {
+    log::Error("Rigidbody on node '" + physics::NodePath(body.GetNode()) +
+               "': the node already has a body; this one is ignored");
+    return;
+  }
+  const uint32_t slot = TakeSlot(im.bodies, im.free_bodies);
+  im.bodies[slot] = Impl::BodySlot{&body, im.next_serial++, node_index, -1};
+  im.node_body[node_index] = slot + 1;
+  body.world_ = this;
+  body.slot_ = slot;
+}
+
+void PhysicsWorld::Teleported(Rigidbody& body) {
+  if (body.world_ == this) impl_->bodies[body.slot_].teleported = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody& body) {
+  if (body.world_ != this) return;
+  Impl& im = *impl_;
+  const Impl::BodySlot& s = im.bodies[body.slot_];
+  if (s.node_index < im.node_body.size() && im.node_body[s.node_index] == body.slot_ + 1)
+    im.node_body[s.node_index] = 0;
+  im.bodies[body.slot_] = Impl::BodySlot{};
+  im.free_bodies.push_back(body.slot_);
+  body.world_ = nullptr;
+}
+
+}  // namespace rf

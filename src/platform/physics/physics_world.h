@@ -1,0 +1,75 @@
+#pragma once
+// The physics host module. Each physics step, after the components' FixedUpdate:
+//   1. sync: bodies and solid colliders take their nodes' transforms (teleports, tweens, parents);
+//   2. bodies move: the solid simulation (Bullet) steps, and bodies without solid colliders are
+//      integrated here; dynamic bodies write their pose back to their nodes;
+//   3. trigger overlaps: every live collider's swept shape goes through our own grid and the exact
+//      shape tests (Bullet never sees triggers);
+//   4. delivery: the buffered enter / stay / exit contacts go to the components of each
+//      collider's own node, in the order of the colliders' registration.
+// Pair rule: a pair is reported when at least one collider is a trigger and at least one side has
+// a body on its node or an ancestor. A collider that leaves (disabled, deactivated, destroyed)
+// ends its contacts at once: each partner that was told of the contact gets its exit then, and
+// the leaving collider's node hears nothing more. A node deactivated or destroyed in a callback
+// gets no further callbacks in that step. Install it before the scene is built; colliders and
+// bodies register themselves when they are enabled.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace rf {
+
+class Collider;
+class Rigidbody;
+
+struct PhysicsSettings {
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+  float cell_size = 2.0f;     // trigger grid cell, metres: about twice a typical trigger volume
+  float bounciness = 0.4f;    // restitution of every solid collider (pairs multiply)
+  float friction = 0.6f;
+};
+
+class PhysicsWorld final : public Subsystem {
+ public:
+  explicit PhysicsWorld(PhysicsSettings settings = {});
+  ~PhysicsWorld() override;
+
+  // The world of the current host, or null when there is none.
+  static PhysicsWorld* Current();
+
+  void PhysicsStep(float dt) override;
+  // Contacts are forgotten without callbacks: the scene's teardown is no contact event.
+  void BeforeSceneUnload() override;
+
+  Vec3 Gravity() const;
+  void SetGravity(const Vec3& gravity);
+
+  // Wireframes of the enabled colliders, as pairs of world-space points (line segments).
+  void DebugLines(std::vector<Vec3>& out_pairs) const;
+
+  struct Stats {
+    size_t colliders = 0;     // registered
+    size_t bodies = 0;        // registered
+    size_t solid_bodies = 0;  // bodies simulated by Bullet (they have solid colliders)
+    size_t contacts = 0;      // open trigger contacts after the last step
+    long steps = 0;
+    double last_step_ms = 0.0;
+  };
+  Stats GetStats() const;
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Add(Rigidbody& body);
+  void Remove(Rigidbody& body);
+  void Teleported(Rigidbody& body);
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rf

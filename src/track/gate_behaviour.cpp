@@ -1,0 +1,286 @@
+#include "track/gate_behaviour.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "economy/player_stat_manager.h"
+#include "feedback/evolve_text.h"
+#include "feedback/number_text.h"
+#include "framework/dp_manager.h"
+#include "framework/event_manager.h"
+#include "framework/ex_game_manager.h"
+#include "platform/core/log.h"
+#include "platform/overlay/ui_image.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/text_label.h"
+#include "platform/tween/tween.h"
+#include "player/player_controller.h"
+#include "weapons/weapon_hooks.h"
+
+namespace rowfire {
+namespace {
+
+constexpr float kMaxLock = 2147483648.0f;      // 2^31: the lock never climbs past the int range
+constexpr float kLimitedValueFontMax = 0.75f;  // leaves room for the step label below
+constexpr float kBounce = 0.075f;
+constexpr float kClosedY = -5.0f;
+constexpr float kCloseTime = 0.35f;
+constexpr float kPassEffectLife = 2.0f;
+constexpr float kPopupHeight = 3.0f;
+const rf::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+void SetActive(const rf::Ref<rf::Node>& node, bool active) {
+  if (rf::Node* n = node.Get()) n->SetActive(active);
+}
+
+void SetText(const rf::Ref<rf::TextLabel>& label, std::string text) {
+  if (rf::TextLabel* l = label.Get()) l->SetText(std::move(text));
+}
+
+// Moving gates start their hit movement on the first shot. The obstacle movement component is
+// not part of the game yet; this is where a gate will set its isHit.
+void StartHitMovement(rf::Node&) {}
+
+}  // namespace
+
+const char* GateBehaviour::Caption(GateTypes type) {
+  switch (type) {
+    case GateTypes::FireRate:
+      return "FIRE RATE";
+    case GateTypes::Damage:
+      return "DAMAGE";
+    case GateTypes::Range:
+      return "RANGE";
+    case GateTypes::Merge:
+      return "MERGE";
+  }
+  return "";
+}
+
+const char* GateBehaviour::StatId(GateTypes type) {
+  switch (type) {
+    case GateTypes::FireRate:
+      return "FireRate";
+    case GateTypes::Damage:
+      return "Damage";
+    case GateTypes::Range:
+      return "Range";
+    case GateTypes::Merge:
+      return "";
+  }
+  return "";
+}
+
+std::string GateBehaviour::PopupText(GateTypes type, float value) {
+  const char* word = "";
+  switch (type) {
+    case GateTypes::FireRate:
+      word = "FIRERATE";
+      break;
+    case GateTypes::Damage:
+      word = "DAMAGE";
+      break;
+    case GateTypes::Range:
+      word = "RANGE";
+      break;
+    case GateTypes::Merge:
+      return "";
+  }
+  return std::string(value > 0.0f ? "+" : "-") + word;
+}
+
+std::string GateBehaviour::ValueText(float value, bool limited) {
+  return limited ? GeneralNumber(value) : TruncatedText(value);
+}
+
+std::string GateBehaviour::StepText(float step) {
+  return (step > 0.0f ? "+" : "") + GeneralNumber(step);
+}
+
+void GateBehaviour::SetGateValue(float value) {
+  SetText(GateValueText, ValueText(value, isLimitedGate));
+  _gateValue = value;
+  SetGateMaterial();
+}
+
+void GateBehaviour::SetLockedGateValue(float value) {
+  _lockedGateValue = value;
+  SetLockedSlider();
+  if (value == 0.0f) UnlockGate();
+}
+
+void GateBehaviour::SetGate() {
+  SetActive(GateHolder, false);
+  SetActive(Gate, true);
+  if (isLockedGate) {
+    SetLockedGateValue(_lockedGateValue * design::LockedGateMultiplier());
+    if (!isLockedGate) return;  // a lock of 0 opened at once
+    _lockedGateMaxValue = _lockedGateValue;
+    SetLockedSlider();
+    SetGateMaterial();
+    SetActive(LockedGateCanvas, true);
+    return;
+  }
+  SetGateValue(_gateValue);
+  SetActive(GateCanvas, true);
+  if (isLimitedGate) ShowStep();
+  SetGateCanvas();
+  if (_gateType != GateTypes::Merge) return;
+  SetActive(mergeBG, true);
+  SetActive(LimitedObject, false);
+  if (rf::TextLabel* value = GateValueText.Get()) value->GetNode()->SetActive(false);
+}
+
+void GateBehaviour::SetLockedSlider() {
+  rf::UiImage* slider = LockedGateSlider.Get();
+  if (!slider) return Report("LockedGateSlider is not set");
+  // Before set-up has measured the lock there is nothing to compare with: show it full.
+  const float fill = _lockedGateMaxValue != 0.0f ? _lockedGateValue / _lockedGateMaxValue : 1.0f;
+  slider->SetFillAmount(fill);
+}
+
+void GateBehaviour::UnlockGate() {
+  isLockedGate = false;
+  SetGateValue(_gateValue);
+  SetActive(LockedGateCanvas, false);
+  SetActive(GateCanvas, true);
+  SetGateCanvas();
+  if (isLimitedGate) ShowStep();
+}
+
+void GateBehaviour::ShowStep() {
+  SetActive(LimitHolder, true);
+  rf::TextLabel* label = LimitText.Get();
+  if (!label) return Report("LimitText is not set");
+  label->GetNode()->SetActive(true);
+  label->SetText(StepText(LimitValue));
+  if (rf::TextLabel* value = GateValueText.Get()) value->SetFontSizeMax(kLimitedValueFontMax);
+}
+
+void GateBehaviour::SetGateMaterial() {
+  if (isLockedGate) {
+    ApplyMaterial(GateObject.Get(), LockedGateMaterial, "LockedGateMaterial");
+    if (isLimitedGate)
+      ApplyMaterial(LimitedObject.Get(), LockedLimitedGateMaterial, "LockedLimitedGateMaterial");
+    return;
+  }
+  // A value of exactly 0 looks like a positive one.
+  const size_t k = _gateType == GateTypes::Merge ? 2 : (_gateValue >= 0.0f ? 1 : 0);
+  if (const rf::MaterialRef* m = At(GateMaterials, k, "GateMaterials"))
+    ApplyMaterial(GateObject.Get(), *m, "GateMaterials");
+  ApplyColor(k);
+  if (!isLimitedGate) return;
+  if (const rf::MaterialRef* m =
+          At(LimitedMaterials, LimitValue >= 0.0f ? 1 : 0, "LimitedMaterials"))
+    ApplyMaterial(LimitedObject.Get(), *m, "LimitedMaterials");
+}
+
+void GateBehaviour::SetGateCanvas() {
+  SetText(GateTitleText, Caption(_gateType));
+}
+
+void GateBehaviour::CloseGate() {
+  rf::Node* node = GetNode();
+  rf::Tween::MoveY(node, kClosedY, kCloseTime);
+  if (auto* collider = node->GetComponent<rf::Collider>()) collider->SetEnabled(false);
+}
+
+void GateBehaviour::Interact() {
+  if (!isLockedGate) {
+    if (_gateType == GateTypes::Merge) {
+      auto* game = EX_GameManager::Instance();
+      PlayerController* row = game ? game->player.Get() : nullptr;
+      rf::Node* weapons = row ? row->Weapons() : nullptr;
+      if (weapons && weapons->ChildCount() > 0) CheckMergeAllOn(weapons->Child(0));
+    } else {
+      Bank();
+    }
+  }
+  CloseGate();
+  for (const auto& neighbour : NeighbourGates)
+    if (GateBehaviour* gate = neighbour.Get()) gate->CloseGate();
+}
+
+void GateBehaviour::Bank() {
+  auto* game = EX_GameManager::Instance();
+  PlayerController* row = game ? game->player.Get() : nullptr;
+  auto* stats = PlayerStatManager::Instance();
+  if (!row) Report("EX_GameManager.player is not set: no pass effect and no popup");
+  EvolveText* popup = nullptr;
+  if (row) {
+    rf::Node* player = row->GetNode();
+    rf::Host& host = rf::Host::Current();
+    if (const rf::Template* effect = game->doorParticle.asset.get()) {
+      rf::Node* fx = host.Instantiate(*effect, player->Position(),
+                                      rf::EulerToQuat(rf::Vec3(-90.0f, 0.0f, 0.0f)), player);
+      host.GetScene().Destroy(fx, kPassEffectLife);
+    } else {
+      Report("EX_GameManager.doorParticle is not set");
+    }
+    if (const rf::Template* text = game->incrmenetalPopupText.asset.get()) {
+      rf::Node* root =
+          host.Instantiate(*text, player->Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f),
+                           rf::Quat(1.0f, 0.0f, 0.0f, 0.0f), player);
+      popup = root->GetComponentInChildren<EvolveText>();
+      if (!popup) Report("EX_GameManager.incrmenetalPopupText has no EvolveText");
+    } else {
+      Report("EX_GameManager.incrmenetalPopupText is not set");
+    }
+  }
+  if (stats) stats->SetGateValue(StatId(_gateType), GateValue());
+  if (popup) {
+    if (GateValue() > 0.0f)
+      popup->SetText(PopupText(_gateType, GateValue()));
+    else
+      popup->SetText(PopupText(_gateType, GateValue()), kRed);
+  }
+  if (_gateType == GateTypes::FireRate) EventManager::OnFireRateIncrease.Invoke();
+}
+
+void GateBehaviour::Hit(float damage) {
+  rf::Node* node = GetNode();
+  StartHitMovement(*node);
+  auto* stats = PlayerStatManager::Instance();
+  const float a = (stats ? stats->GateDamageValue : 0.0f) + damage;
+  if (isLockedGate) {
+    SetLockedGateValue(std::clamp(_lockedGateValue - a, 0.0f, kMaxLock));
+  } else if (isLimitedGate) {
+    SetGateValue(GateValue() + LimitValue);
+  } else {
+    SetGateValue(GateValue() + a);
+  }
+  rf::Tweens::Complete(node);
+  rf::Tween::Scale(node, rf::Vec3(kBounce), kBounce).Relative().Loops(2, rf::Loop::Yoyo);
+}
+
+void GateBehaviour::ApplyMaterial(rf::Node* object, const rf::MaterialRef& material,
+                                  const char* field) const {
+  if (!material) return Report(std::string(field) + " has no material");
+  auto* renderer = object ? object->GetComponent<rf::MeshRenderer>() : nullptr;
+  if (!renderer) return Report(std::string("no MeshRenderer to show ") + field + " on");
+  renderer->SetSharedMaterial(material);
+}
+
+void GateBehaviour::ApplyColor(size_t index) const {
+  rf::UiImage* bg = GateBG.Get();
+  if (!bg) return Report("GateBG is not set");
+  if (index >= GateColors.size()) return Report(fmt::format("GateColors has no element {}", index));
+  bg->SetColor(GateColors[index]);
+}
+
+const rf::MaterialRef* GateBehaviour::At(const std::vector<rf::MaterialRef>& list, size_t index,
+                                         const char* field) const {
+  if (index < list.size()) return &list[index];
+  Report(fmt::format("{} has no element {}", field, index));
+  return nullptr;
+}
+
+void GateBehaviour::Report(const std::string& problem) const {
+  if (std::find(reported_.begin(), reported_.end(), problem) != reported_.end()) return;
+  reported_.push_back(problem);
+  rf::log::Error(fmt::format("GateBehaviour on \"{}\": {}", GetNode()->Name(), problem));
+}
+
+}  // namespace rowfire
