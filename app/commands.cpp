@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "app/options.h"
+#include "app/window.h"
+#include "framework/scenario.h"
 #include "framework/ex_level_manager.h"
 #include "framework/game_host.h"
 #include "platform/core/log.h"
@@ -14,7 +16,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: rowfire [--headless] [--frames N] [--seed S]\n"
+               "usage: rowfire [--headless] [--frames N] [--seed S] [--scene FILE]\n"
+               "       rowfire --screenshot FILE.png [--frames N] [--hidden] [--script FILE.json]\n"
                "       rowfire run --script FILE.json [--frames N] [--seed S] [--dump OUT.json]\n"
                "       rowfire validate\n"
                "       rowfire prefs list | get KEY | set KEY VALUE | reset\n");
@@ -42,7 +45,8 @@ void PrintLevelSummary() {
 }  // namespace
 
 int RunGame(const std::vector<std::string>& args) {
-  Flags flags(args, {"--frames", "--seed"}, {"--headless"});
+  Flags flags(args, {"--frames", "--seed", "--screenshot", "--scene", "--script"},
+              {"--headless", "--hidden"});
   const auto frames = flags.Int("--frames", 0, 100'000'000);
   const auto seed = flags.Int("--seed", 0, INT64_MAX);
   if (!flags.ok() || !flags.Positional().empty()) {
@@ -51,21 +55,36 @@ int RunGame(const std::vector<std::string>& args) {
                             : flags.error().c_str());
     return Usage();
   }
-  const bool headless = flags.Has("--headless") || !HasDisplay();
+  const bool screenshot = flags.Has("--screenshot");
+  const bool headless = !screenshot && (flags.Has("--headless") || !HasDisplay());
   GameHostOptions options;
-  options.headless = true;  // the window arrives with the renderer
+  options.headless = headless;
   options.seed = static_cast<uint64_t>(seed.value_or(1));
   options.prefs_path = rf::PrefsStore::DefaultPath();
   auto host = CreateGameHost(options);
-  if (!host->LoadScene(0)) {
+  if (auto script = flags.Value("--script")) {
+    auto scenario = LoadScenarioFile(*script);
+    if (!scenario) return 2;
+    AttachScenarioInput(*host, scenario);
+  }
+  if (!headless) {
+    WindowOptions window;
+    window.frames = static_cast<int>(frames.value_or(0));
+    window.screenshot = flags.Value("--screenshot").value_or("");
+    window.scene = flags.Value("--scene").value_or("");
+    window.hidden = flags.Has("--hidden");
+    if (screenshot && window.frames == 0) window.frames = 120;
+    return RunWindow(std::move(host), window);
+  }
+  const std::string scene = flags.Value("--scene").value_or("");
+  if (!(scene.empty() ? host->LoadScene(0) : host->LoadSceneFile(scene))) {
     std::fprintf(stderr, "rowfire: the game scene could not be loaded\n");
     return 1;
   }
   PrintLevelSummary();
   const int count = static_cast<int>(frames.value_or(600));
   host->RunFrames(count);
-  std::printf("%s run: %d frames, %.2f s of game time\n", headless ? "headless" : "windowless",
-              count, rf::Time::GameTime());
+  std::printf("headless run: %d frames, %.2f s of game time\n", count, rf::Time::GameTime());
   host->Quit();
   return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,5 +12,13 @@ int RunGame(const std::vector<std::string>& args);
 int Validate(const std::vector<std::string>& args);
 int PrefsTool(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
+
+}  // namespace rowfire::app
+namespace rowfire {
+struct Scenario;
+}
+namespace rowfire::app {
+// Reads and checks a scenario script; null (problems printed) when it is unusable.
+std::shared_ptr<const rowfire::Scenario> LoadScenarioFile(const std::string& file);
 
 }  // namespace rowfire::app

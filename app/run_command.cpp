@@ -28,6 +28,18 @@ bool ReadScript(const std::string& file, rf::reflect::Json& out) {
 
 }  // namespace
 
+std::shared_ptr<const Scenario> LoadScenarioFile(const std::string& file) {
+  rf::reflect::Json json;
+  if (!ReadScript(file, json)) return nullptr;
+  auto scenario = std::make_shared<Scenario>();
+  std::vector<rf::reflect::Issue> issues;
+  if (!Scenario::Parse(json, file, *scenario, issues)) {
+    for (const auto& issue : issues) std::fprintf(stderr, "%s\n", issue.ToString().c_str());
+    return nullptr;
+  }
+  return scenario;
+}
+
 int RunScript(const std::vector<std::string>& args) {
   Flags flags(args, {"--script", "--frames", "--seed", "--dump"}, {});
   const auto frames = flags.Int("--frames", 0, 100'000'000);

@@ -6,12 +6,28 @@
 #include <cstdlib>
 #include <new>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 namespace {
 
 std::atomic<uint64_t> allocations{0};
+std::atomic<int> traces_left{0};
+
+// While tracing, the call stack of each counted allocation goes to stderr: the way to find
+// what a loop that should not allocate still allocates.
+void MaybeTrace() {
+  if (traces_left.load(std::memory_order_relaxed) <= 0) return;
+  traces_left.fetch_sub(1, std::memory_order_relaxed);
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  backtrace_symbols_fd(frames, n, 2);
+  write(2, "----\n", 5);
+}
 
 void* Allocate(std::size_t size) noexcept {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  MaybeTrace();
   return std::malloc(size ? size : 1);
 }
 
@@ -32,6 +48,9 @@ void* OrThrow(void* p) {
 namespace rf::bench {
 uint64_t AllocationCount() {
   return allocations.load(std::memory_order_relaxed);
+}
+void TraceNextAllocations(int count) {
+  traces_left.store(count, std::memory_order_relaxed);
 }
 }  // namespace rf::bench
 

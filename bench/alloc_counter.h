@@ -7,6 +7,8 @@
 namespace rf::bench {
 
 uint64_t AllocationCount();
+// Prints the call stacks of the next `count` allocations to stderr (finding stray allocations).
+void TraceNextAllocations(int count);
 
 // Allocations made while it was alive.
 class AllocationScope {

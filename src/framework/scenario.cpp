@@ -236,6 +236,12 @@ Json DumpWorld(rf::Host& host) {
   return world;
 }
 
+void AttachScenarioInput(rf::Host& host, std::shared_ptr<const Scenario> scenario) {
+  auto* input = host.Get<ScriptedInput>();
+  if (!input) input = host.Add(std::make_unique<ScriptedInput>());
+  input->Begin(*scenario);
+}
+
 void RunScenario(rf::Host& host, const Scenario& scenario,
                  const std::function<void(int, const Json&)>& on_dump) {
   auto* input = host.Get<ScriptedInput>();

@@ -53,6 +53,10 @@ void ApplyScenarioPrefs(const rf::reflect::Json& prefs, rf::PrefsStore& store,
 void RunScenario(rf::Host& host, const Scenario& scenario,
                  const std::function<void(int frame, const rf::reflect::Json& dump)>& on_dump);
 
+// Feeds the scenario's input timeline into a host's frames from now on (window mode runs and
+// screenshots use it; RunScenario does it itself).
+void AttachScenarioInput(rf::Host& host, std::shared_ptr<const Scenario> scenario);
+
 // The live scene as JSON: every root node tree with components and fields, the preferences,
 // the frame and game time.
 rf::reflect::Json DumpWorld(rf::Host& host);

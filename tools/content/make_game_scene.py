@@ -91,8 +91,10 @@ scene = {
                 "type": "EX_GameManager", "stageCount": 1, "player": "Player",
                 "bulletColors": ["#ffe14d", "#4df0ff", "#7dff4d", "#ff7a4d", "#ff4df0", "#ffffff"],
                 "weaponsLevelUpBulletCounts": [6, 10, 16, 24, 34, 46, 60],
+                "bulletTemplate": "templates/bullet.json",
                 "collectableHpIncreaseFactor": 0.05}]},
-            {"name": "ObjectPool", "components": [{"type": "ObjectPool", "objectsToPool": []}]},
+            {"name": "ObjectPool", "components": [{"type": "ObjectPool", "objectsToPool": [
+                {"template": "templates/bullet.json", "poolSize": 400}]}]},
             {"name": "ParticleManager", "components": [{"type": "ParticleManager"}, {"type": "EX_ParticleManager"}]},
             {"name": "EX_CameraManager", "components": [{
                 "type": "EX_CameraManager", "CameraParent": "CameraRig", "Camera": "CameraRig/Main Camera",

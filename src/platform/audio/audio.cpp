@@ -13,8 +13,7 @@ constexpr int kSampleRate = 48000;
 constexpr int kMaxSameSfxPerFrame = 2;
 
 void Callback(void* user, Uint8* stream, int bytes) {
-  static_cast<Mixer*>(user)->Mix(reinterpret_cast<float*>(stream),
-                                 bytes / int(2 * sizeof(float)));
+  static_cast<Mixer*>(user)->Mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
 }
 
 bool warned_no_device = false;
@@ -24,7 +23,8 @@ bool warned_no_device = false;
 AudioSystem::AudioSystem(bool open_device) {
   if (!open_device) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (!warned_no_device) log::Warning(std::string("audio: no audio (") + SDL_GetError() + "); the game is silent");
+    if (!warned_no_device)
+      log::Warning(std::string("audio: no audio (") + SDL_GetError() + "); the game is silent");
     warned_no_device = true;
     return;
   }
@@ -39,7 +39,8 @@ AudioSystem::AudioSystem(bool open_device) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
     if (!warned_no_device)
-      log::Warning(std::string("audio: no audio device (") + SDL_GetError() + "); the game is silent");
+      log::Warning(std::string("audio: no audio device (") + SDL_GetError() +
+                   "); the game is silent");
     warned_no_device = true;
     mixer_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -84,8 +85,12 @@ void AudioSystem::AfterSceneLoad() {
   SetListenerEnabled(!any || scene.FindComponent<AudioListener>() != nullptr);
 }
 
-void AudioListener::OnEnable() { Audio::SetListenerEnabled(true); }
-void AudioListener::OnDisable() { Audio::SetListenerEnabled(false); }
+void AudioListener::OnEnable() {
+  Audio::SetListenerEnabled(true);
+}
+void AudioListener::OnDisable() {
+  Audio::SetListenerEnabled(false);
+}
 
 namespace Audio {
 namespace {

@@ -32,7 +32,6 @@ void Mixer::Start(const Command& c) {
   *slot = {&clips_[static_cast<size_t>(c.sfx)], 0, c.gain, ++started_};
 }
 
-
 void Mixer::Mix(float* out, int frames) {
   const uint32_t head = head_.load(std::memory_order_acquire);
   uint32_t tail = tail_.load(std::memory_order_relaxed);
@@ -55,8 +54,10 @@ void Mixer::Mix(float* out, int frames) {
       out[2 * i + 1] += src[i] * v.gain;
     }
     v.position += n;
-    if (v.position >= v.clip->size()) v.clip = nullptr;
-    else ++active;
+    if (v.position >= v.clip->size())
+      v.clip = nullptr;
+    else
+      ++active;
   }
   // A soft limit: many shots at once get louder, never harsh.
   for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);

@@ -72,24 +72,36 @@ float WallBreak(float t, Noise& n) {
 
 const char* SfxName(Sfx sfx) {
   switch (sfx) {
-    case Sfx::Shot: return "shot";
-    case Sfx::Hit: return "hit";
-    case Sfx::Merge: return "merge";
-    case Sfx::Coin: return "coin";
-    case Sfx::WallBreak: return "wall break";
-    case Sfx::Count: break;
+    case Sfx::Shot:
+      return "shot";
+    case Sfx::Hit:
+      return "hit";
+    case Sfx::Merge:
+      return "merge";
+    case Sfx::Coin:
+      return "coin";
+    case Sfx::WallBreak:
+      return "wall break";
+    case Sfx::Count:
+      break;
   }
   return "?";
 }
 
 std::vector<float> Synthesize(Sfx sfx, int rate) {
   switch (sfx) {
-    case Sfx::Shot: return Render(0.09f, rate, Shot);
-    case Sfx::Hit: return Render(0.14f, rate, Hit);
-    case Sfx::Merge: return Render(0.42f, rate, Merge);
-    case Sfx::Coin: return Render(0.3f, rate, Coin);
-    case Sfx::WallBreak: return Render(0.6f, rate, WallBreak);
-    case Sfx::Count: break;
+    case Sfx::Shot:
+      return Render(0.09f, rate, Shot);
+    case Sfx::Hit:
+      return Render(0.14f, rate, Hit);
+    case Sfx::Merge:
+      return Render(0.42f, rate, Merge);
+    case Sfx::Coin:
+      return Render(0.3f, rate, Coin);
+    case Sfx::WallBreak:
+      return Render(0.6f, rate, WallBreak);
+    case Sfx::Count:
+      break;
   }
   return {};
 }

@@ -6,20 +6,28 @@ namespace rf {
 
 HapticPattern PresetPattern(HapticPreset preset) {
   switch (preset) {
-    case HapticPreset::Success: return {0.7f, 0.6f, 0.25f};
-    case HapticPreset::Failure: return {1.0f, 0.2f, 0.4f};
-    case HapticPreset::MediumImpact: return {0.55f, 0.4f, 0.08f};
-    case HapticPreset::Selection: return {0.2f, 0.9f, 0.02f};
+    case HapticPreset::Success:
+      return {0.7f, 0.6f, 0.25f};
+    case HapticPreset::Failure:
+      return {1.0f, 0.2f, 0.4f};
+    case HapticPreset::MediumImpact:
+      return {0.55f, 0.4f, 0.08f};
+    case HapticPreset::Selection:
+      return {0.2f, 0.9f, 0.02f};
   }
   return {};
 }
 
 const char* PresetName(HapticPreset preset) {
   switch (preset) {
-    case HapticPreset::Success: return "Success";
-    case HapticPreset::Failure: return "Failure";
-    case HapticPreset::MediumImpact: return "MediumImpact";
-    case HapticPreset::Selection: return "Selection";
+    case HapticPreset::Success:
+      return "Success";
+    case HapticPreset::Failure:
+      return "Failure";
+    case HapticPreset::MediumImpact:
+      return "MediumImpact";
+    case HapticPreset::Selection:
+      return "Selection";
   }
   return "?";
 }

@@ -6,7 +6,9 @@
 namespace rf {
 namespace {
 
-Uint32 Milliseconds(float seconds) { return static_cast<Uint32>(std::max(1.0f, seconds * 1000.0f)); }
+Uint32 Milliseconds(float seconds) {
+  return static_cast<Uint32>(std::max(1.0f, seconds * 1000.0f));
+}
 
 // Rumble through a game controller's two motors: low frequencies on the heavy one.
 class ControllerHaptics : public HapticsBackend {

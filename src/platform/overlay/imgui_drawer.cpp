@@ -1,5 +1,9 @@
 #include "platform/overlay/imgui_drawer.h"
 
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
@@ -7,18 +11,14 @@
 #include <filesystem>
 #include <sstream>
 
-#include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
-
 #include "platform/core/log.h"
 #include "platform/overlay/canvas.h"
-#include "platform/overlay/world_pass.h"
 #include "platform/overlay/ui_button.h"
 #include "platform/overlay/ui_image.h"
 #include "platform/overlay/ui_rect.h"
 #include "platform/overlay/ui_slider.h"
 #include "platform/overlay/ui_text.h"
+#include "platform/overlay/world_pass.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/render/gl_renderer.h"
@@ -29,8 +29,9 @@ namespace {
 constexpr float kFontSizes[] = {14, 20, 28, 40, 56, 80, 112};
 
 ImU32 ToU32(const rf::Color& c) {
-  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
-                                               std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
+  return ImGui::ColorConvertFloat4ToU32(
+      ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+             std::clamp(c.a, 0.0f, 1.0f)));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -73,7 +74,8 @@ struct ImGuiDrawer::Impl {
       ImFontConfig config;
       config.OversampleH = size < 40 ? 2 : 1;
       config.OversampleV = 1;
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &config)) fonts.push_back({size, f});
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(kFontFile, size, &config))
+        fonts.push_back({size, f});
     }
     if (fonts.empty()) fonts.push_back({13.0f, io.Fonts->AddFontDefault()});
   }
@@ -135,8 +137,8 @@ struct ImGuiDrawer::Impl {
     }
   }
 
-  void DrawLine(ImFont* font, float size, ImVec2 at, const std::string& line, const TextLabel& label,
-                const rf::Color& fill, float outline) {
+  void DrawLine(ImFont* font, float size, ImVec2 at, const std::string& line,
+                const TextLabel& label, const rf::Color& fill, float outline) {
     if (label.shadow) {
       rf::Color shade(0, 0, 0, 0.45f * fill.a);
       const float d = std::max(1.0f, size * 0.06f);
@@ -148,8 +150,9 @@ struct ImGuiDrawer::Impl {
       const ImU32 c = ToU32(edge);
       for (int i = 0; i < 8; ++i) {
         const float a = float(i) * 0.785398f;
-        list->AddText(font, size, ImVec2(at.x + std::cos(a) * outline, at.y + std::sin(a) * outline),
-                      c, line.c_str());
+        list->AddText(font, size,
+                      ImVec2(at.x + std::cos(a) * outline, at.y + std::sin(a) * outline), c,
+                      line.c_str());
       }
     }
     list->AddText(font, size, at, ToU32(fill), line.c_str());
@@ -161,7 +164,8 @@ struct ImGuiDrawer::Impl {
     const rf::Color c = image.color * tint;
     if (c.a <= 0.003f || image.fillAmount <= 0.0f) return;
     const float f = std::clamp(image.fillAmount, 0.0f, 1.0f);
-    if (image.fillMethod == FillMethod::Radial && f < 1.0f) return DrawPie(min, max, f, c, image.fillFromEnd);
+    if (image.fillMethod == FillMethod::Radial && f < 1.0f)
+      return DrawPie(min, max, f, c, image.fillFromEnd);
     Vec2 uv0(0, 0), uv1(1, 1);  // uv0 at the bottom-left
     if (f < 1.0f && image.fillMethod == FillMethod::Horizontal) {
       if (image.fillFromEnd) {
@@ -261,7 +265,8 @@ struct ImGuiDrawer::Impl {
     ImFont* font = FontFor(20.0f * fb_scale);
     const float size = 16.0f;
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
-    fg->AddRectFilled(ImVec2(6, 6), ImVec2(18 + extent.x, 18 + extent.y), IM_COL32(0, 0, 0, 170), 6.0f);
+    fg->AddRectFilled(ImVec2(6, 6), ImVec2(18 + extent.x, 18 + extent.y), IM_COL32(0, 0, 0, 170),
+                      6.0f);
     fg->AddText(font, size, ImVec2(12, 12), IM_COL32(255, 255, 255, 255), text);
     if (!overlay.ColliderLines()) return;
     std::vector<Vec3> lines;

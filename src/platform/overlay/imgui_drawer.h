@@ -1,8 +1,8 @@
 #pragma once
 // Window mode's overlay drawer: world texts in the 3D scene (see world_text_pass.h), world
 // canvases projected through the main camera, then the screen canvases, then the debug panel
-// (F1), all with Dear ImGui draw lists in the renderer's GL context. Fonts: DejaVu Sans Bold baked at several sizes; a label uses the
-// nearest baked size at or above its drawn size.
+// (F1), all with Dear ImGui draw lists in the renderer's GL context. Fonts: DejaVu Sans Bold baked
+// at several sizes; a label uses the nearest baked size at or above its drawn size.
 #include <memory>
 #include <string>
 #include <vector>

@@ -82,11 +82,17 @@ bool IsNested(const Canvas& canvas) {
 
 void LayoutOverlay(const Scene& scene, Vec2 screen, std::vector<OverlayItem>& out) {
   out.clear();
-  std::vector<Canvas*> canvases = scene.FindComponents<Canvas>();
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+  // Runs every frame: the buffer keeps its capacity, and the few canvases are sorted in place
+  // (stable_sort would allocate a scratch buffer each time).
+  static std::vector<Canvas*> canvases;
+  scene.FindComponents(canvases);
+  auto before = [](const Canvas* a, const Canvas* b) {
     if (a->worldSpace != b->worldSpace) return a->worldSpace;  // world canvases lie underneath
     return a->sortingOrder < b->sortingOrder;
-  });
+  };
+  for (size_t i = 1; i < canvases.size(); ++i)
+    for (size_t j = i; j > 0 && before(canvases[j], canvases[j - 1]); --j)
+      std::swap(canvases[j], canvases[j - 1]);
   for (Canvas* canvas : canvases)
     if (!IsNested(*canvas)) Walk(*canvas->GetNode(), *canvas, RootFrame(*canvas, screen), out);
 }

@@ -70,6 +70,7 @@ UiSlider* Overlay::SliderAt(Vec2 point) const {
 }
 
 bool Overlay::ClickAt(Vec2 point) {
+  Layout(screen_);  // the scene may have changed since the last frame's layout
   UiButton* b = ButtonAt(point);
   return b && b->Press();
 }
@@ -88,8 +89,10 @@ void Overlay::PollInput(InputState& input) {
     dragged_ = SliderAt(pointer_);
   }
   if (UiSlider* s = dragged_.Get(); s && input.pointer_held) {
-    if (const UiRect* r = s->GetNode()->GetComponent<UiRect>(); r && r->ScreenMax().x > r->ScreenMin().x)
-      s->SetNormalizedValue((pointer_.x - r->ScreenMin().x) / (r->ScreenMax().x - r->ScreenMin().x));
+    if (const UiRect* r = s->GetNode()->GetComponent<UiRect>();
+        r && r->ScreenMax().x > r->ScreenMin().x)
+      s->SetNormalizedValue((pointer_.x - r->ScreenMin().x) /
+                            (r->ScreenMax().x - r->ScreenMin().x));
   }
   if (!input.pointer_up) return;
   UiButton* b = pressed_.Get();

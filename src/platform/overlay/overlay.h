@@ -35,11 +35,13 @@ class Overlay : public Subsystem {
   void Layout(Vec2 screen);
   const std::vector<OverlayItem>& Items() const { return items_; }
 
-  // The button that takes the pointer at a screen point (pixels, origin bottom-left): the
-  // topmost element there that takes the pointer, if it or a parent is an interactable button.
+  // The button that takes the pointer at a screen point (pixels, origin bottom-left), as of the
+  // last layout: the topmost element there that takes the pointer, if it or a parent is an
+  // interactable button.
   UiButton* ButtonAt(Vec2 point) const;
   UiSlider* SliderAt(Vec2 point) const;
-  // Presses the button at that point, as a click would. False when there is none.
+  // Lays out anew and presses the button at that point, as a click would. False when there is
+  // none (headless scenarios click this way).
   bool ClickAt(Vec2 point);
   // The button held down by the pointer, while the pointer stays on it.
   UiButton* HeldButton() const;

@@ -22,8 +22,9 @@ void Codec<BoundCalls>::Read(BoundCalls& v, const Json& j, ReadContext& ctx) {
     ReadContext::Scope scope(ctx, std::to_string(i));
     BoundCall call;
     if (!j[i].is_string() || !operations::Parse(j[i].get<std::string>(), call)) {
-      ctx.Error("expected an operation call such as \"Manager.Operation\" or "
-                "\"Manager.Operation(arg)\"");
+      ctx.Error(
+          "expected an operation call such as \"Manager.Operation\" or "
+          "\"Manager.Operation(arg)\"");
       continue;
     }
     out.calls.push_back(std::move(call));

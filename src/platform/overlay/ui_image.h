@@ -15,7 +15,7 @@ class UiImage : public Component {
   rf::Color color{1.0f};
   float fillAmount = 1.0f;
   FillMethod fillMethod = FillMethod::Horizontal;
-  bool fillFromEnd = false;  // fill from the right (top) instead of the left (bottom)
+  bool fillFromEnd = false;   // fill from the right (top) instead of the left (bottom)
   float cornerRadius = 0.0f;  // layout units
   bool raycastTarget = true;  // takes the pointer (and hides what is under it from it)
 

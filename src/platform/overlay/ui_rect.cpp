@@ -2,7 +2,9 @@
 
 namespace rf {
 
-Vec2 UiRect::AnchoredPosition() const { return Vec2(GetNode()->LocalPosition()); }
+Vec2 UiRect::AnchoredPosition() const {
+  return Vec2(GetNode()->LocalPosition());
+}
 
 void UiRect::SetAnchoredPosition(const Vec2& p) {
   const Vec3 old = GetNode()->LocalPosition();

@@ -1,12 +1,12 @@
 #include "platform/overlay/world_pass.h"
 
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
-
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/overlay/canvas.h"
@@ -149,15 +149,19 @@ struct WorldPass::Impl {
       const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, from, to).x * s;
       float x = -width * 0.5f;
       if (label.alignment == TextAlign::Left) x = t.box_width > 0 ? -t.box_width * 0.5f : 0.0f;
-      if (label.alignment == TextAlign::Right) x = t.box_width > 0 ? t.box_width * 0.5f - width : -width;
+      if (label.alignment == TextAlign::Right)
+        x = t.box_width > 0 ? t.box_width * 0.5f - width : -width;
       for (const char* c = from; c < to;) {
         unsigned int code = 0;
         c += std::max(1, ImTextCharFromUtf8(&code, c, to));
         const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(code));
         if (!g) continue;
         if (g->Visible) {
-          auto at = [&](float gx, float gy) { return origin + t.right * (x + gx * s) + t.up * (top - gy * s); };
-          const Vec3 p[4] = {at(g->X0, g->Y0), at(g->X1, g->Y0), at(g->X1, g->Y1), at(g->X0, g->Y1)};
+          auto at = [&](float gx, float gy) {
+            return origin + t.right * (x + gx * s) + t.up * (top - gy * s);
+          };
+          const Vec3 p[4] = {at(g->X0, g->Y0), at(g->X1, g->Y0), at(g->X1, g->Y1),
+                             at(g->X0, g->Y1)};
           const Vec2 uv[4] = {{g->U0, g->V0}, {g->U1, g->V0}, {g->U1, g->V1}, {g->U0, g->V1}};
           Quad(in->font_atlas, p, uv, color);
         }
@@ -229,7 +233,8 @@ struct WorldPass::Impl {
       }
     }
     auto world = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0.0f, 1.0f)); };
-    const Vec3 p[4] = {world(min.x, max.y), world(max.x, max.y), world(max.x, min.y), world(min.x, min.y)};
+    const Vec3 p[4] = {world(min.x, max.y), world(max.x, max.y), world(max.x, min.y),
+                       world(min.x, min.y)};
     if (!image.sprite) {
       const Vec2 w = in->white_uv;
       const Vec2 uv[4] = {w, w, w, w};
@@ -308,7 +313,8 @@ struct WorldPass::Impl {
     glDisable(GL_CULL_FACE);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(),
+                 GL_STREAM_DRAW);
     for (const Segment& s : segments) {
       glBindTexture(GL_TEXTURE_2D, s.texture);
       glDrawArrays(GL_TRIANGLES, GLint(s.first), GLsizei(s.count));

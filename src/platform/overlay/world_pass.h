@@ -20,10 +20,10 @@ struct WorldPassInputs {
   const Scene* scene = nullptr;
   const Camera* camera = nullptr;
   Vec2 screen{0.0f};
-  const std::vector<OverlayItem>* items = nullptr;  // world canvases come first
-  unsigned font_atlas = 0;                           // GL texture
-  Vec2 white_uv{0.0f};                               // a white texel of the atlas
-  std::function<ImFont*(float pixels)> font_for;     // baked font for a line that tall
+  const std::vector<OverlayItem>* items = nullptr;           // world canvases come first
+  unsigned font_atlas = 0;                                   // GL texture
+  Vec2 white_uv{0.0f};                                       // a white texel of the atlas
+  std::function<ImFont*(float pixels)> font_for;             // baked font for a line that tall
   std::function<unsigned(const std::string& path)> texture;  // GL texture of a picture
 };
 

@@ -76,7 +76,7 @@ void TriggerGrid::Build(const std::vector<Aabb>& boxes, const std::vector<uint8_
   }
 
   // The table only grows, so that the bucket arrays are allocated once for the largest scene.
-  const uint32_t wanted = std::bit_ceil(std::max<uint32_t>(kMinBuckets, uint32_t(2 * cells)));
+  const uint32_t wanted = std::bit_ceil(std::max<uint32_t>(kMinBuckets, uint32_t(cells / 2)));
   if (wanted > mask_ + 1 || stamps_.empty()) {
     mask_ = wanted - 1;
     stamps_.resize(wanted);

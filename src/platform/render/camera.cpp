@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/host.h"
@@ -43,8 +42,8 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
 }
 
 bool Camera::WorldToScreen(const Vec3& world, const Vec2& screen_size, Vec3& out) const {
-  const Vec4 clip =
-      ProjectionMatrix(screen_size.x / std::max(1.0f, screen_size.y)) * ViewMatrix() * Vec4(world, 1);
+  const Vec4 clip = ProjectionMatrix(screen_size.x / std::max(1.0f, screen_size.y)) * ViewMatrix() *
+                    Vec4(world, 1);
   if (clip.w <= 1e-5f) return false;
   const Vec3 ndc = Vec3(clip) / clip.w;
   out = Vec3((ndc.x * 0.5f + 0.5f) * screen_size.x, (ndc.y * 0.5f + 0.5f) * screen_size.y, clip.w);

@@ -12,7 +12,7 @@ class Camera : public Component {
   float farClip = 400.0f;
   rf::Color backgroundColor{0.83f, 0.91f, 0.97f, 1.0f};  // horizon; fog fades into it
   rf::Color skyColor{0.47f, 0.69f, 0.93f, 1.0f};         // straight up
-  float fogStart = 45.0f;  // metres from the camera
+  float fogStart = 45.0f;                                // metres from the camera
   float fogEnd = 170.0f;
 
   // The camera that draws: the first enabled one on a node tagged "MainCamera", else the first

@@ -1,14 +1,14 @@
 #include "platform/render/display.h"
 
 #include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 #include <dlfcn.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
 #include <link.h>
 
 #include <cstring>
-#include <epoxy/gl.h>
-#include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 
 namespace rf {
 namespace {
@@ -49,8 +49,9 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   std::unique_ptr<Display> d(new Display());
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.width, options.height, flags);
   if (!window) {
     error = std::string("SDL window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -106,7 +107,9 @@ float Display::PixelScale() const {
   return w > 0 ? DrawableSize().x / float(w) : 1.0f;
 }
 
-void Display::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+void Display::Swap() {
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
 
 bool Display::ReadPixels(Image& out) const {
   const Vec2 size = DrawableSize();

@@ -1,9 +1,8 @@
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
-#include <numeric>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <numeric>
 
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -83,9 +82,11 @@ void AddShadow(const MeshRenderer& r, const Mat4& model, const ViewSetup& view, 
   const float grow = 1.0f + 0.3f * (1.0f - fade);
   // Pushed a little away from the light, so the blob peeks out from under its object.
   const Vec3 l = view.light_direction;
-  const Vec2 shift = l.y < -0.2f ? Vec2(l.x, l.z) / -l.y * (centre.y - kGroundHeight) * 0.5f : Vec2(0.0f);
+  const Vec2 shift =
+      l.y < -0.2f ? Vec2(l.x, l.z) / -l.y * (centre.y - kGroundHeight) * 0.5f : Vec2(0.0f);
   InstanceData d;
-  d.model = glm::translate(Mat4(1.0f), Vec3(centre.x + shift.x, kGroundHeight + 0.015f, centre.z + shift.y)) *
+  d.model = glm::translate(Mat4(1.0f),
+                           Vec3(centre.x + shift.x, kGroundHeight + 0.015f, centre.z + shift.y)) *
             glm::scale(Mat4(1.0f), Vec3(extent.x * 2.6f * grow, 1.0f, extent.z * 2.6f * grow));
   d.color = Vec4(0, 0, 0, view.shadow_strength * fade);
   out.shadows.push_back(d);
@@ -124,7 +125,8 @@ bool SameBatch(const Pending& a, const Pending& b) {
   return !a.morph && !b.morph && a.mesh == b.mesh && TextureOf(a) == TextureOf(b);
 }
 
-void EmitBatches(const std::vector<Pending>& items, DrawList& out, std::vector<MeshBatch>& batches) {
+void EmitBatches(const std::vector<Pending>& items, DrawList& out,
+                 std::vector<MeshBatch>& batches) {
   for (size_t i = 0; i < items.size(); ++i) {
     const Pending& p = items[i];
     if (batches.empty() || i == 0 || !SameBatch(items[i - 1], p)) {
@@ -188,16 +190,16 @@ void AddRibbon(const Trail& t, double now, const Vec3& eye, DrawList& out) {
   if (pts.size() < 2) return;
   const float width_scale = t.GetNode()->LossyScale().x;
   auto side_at = [&](size_t i) {
-    const Vec3 dir = pts[std::min(i + 1, pts.size() - 1)].position -
-                     pts[i == 0 ? 0 : i - 1].position;
+    const Vec3 dir =
+        pts[std::min(i + 1, pts.size() - 1)].position - pts[i == 0 ? 0 : i - 1].position;
     Vec3 side = glm::cross(dir, eye - pts[i].position);
     const float len = glm::length(side);
     return len > 1e-6f ? side / len : Vec3(1, 0, 0);
   };
   auto vertex = [&](size_t i, float sign) {
     // 0 at the node, 1 at the oldest point.
-    const float age = std::clamp(static_cast<float>((now - pts[i].time) / std::max(t.time, 1e-3f)),
-                                 0.0f, 1.0f);
+    const float age =
+        std::clamp(static_cast<float>((now - pts[i].time) / std::max(t.time, 1e-3f)), 0.0f, 1.0f);
     const float width = glm::mix(t.startWidth, t.endWidth, age) * width_scale;
     return TrailVertex{pts[i].position + side_at(i) * (0.5f * width * sign),
                        glm::mix(t.startColor, t.endColor, age)};

@@ -23,9 +23,9 @@ struct InstanceData {
 
 struct MeshBatch {
   const Mesh* mesh = nullptr;
-  std::string texture;                 // data path; empty: none
-  const MeshRenderer* morph = nullptr; // a mesh with blended targets, drawn on its own
-  uint32_t first = 0;                  // into DrawList::instances
+  std::string texture;                  // data path; empty: none
+  const MeshRenderer* morph = nullptr;  // a mesh with blended targets, drawn on its own
+  uint32_t first = 0;                   // into DrawList::instances
   uint32_t count = 0;
 };
 
@@ -67,9 +67,9 @@ struct DrawList {
   std::vector<MeshBatch> transparent;  // back to front
   std::vector<InstanceData> shadows;   // blob quads
   std::vector<InstanceData> sprite_instances;
-  std::vector<SpriteBatch> sprites;    // back to front
+  std::vector<SpriteBatch> sprites;  // back to front
   std::vector<ParticleInstance> particles;
-  std::vector<TrailVertex> trails;     // triangles
+  std::vector<TrailVertex> trails;  // triangles
 
   void Clear();
   // Draw calls this list costs (sky, batches, shadows, particles, trails).

@@ -79,7 +79,8 @@ struct GlRenderer::Impl {
     for (auto& [m, g] : meshes) g.Release();
     for (auto& [id, e] : morphs) e.gpu.Release();
     for (auto& [path, t] : textures) glDeleteTextures(1, &t);
-    for (GLuint b : {instance_vbo, shadow_vbo, sprite_vbo, particle_vbo, trail_vbo, particle_corners})
+    for (GLuint b :
+         {instance_vbo, shadow_vbo, sprite_vbo, particle_vbo, trail_vbo, particle_corners})
       glDeleteBuffers(1, &b);
     for (GLuint a : {empty_vao, particle_vao, trail_vao}) glDeleteVertexArrays(1, &a);
     for (Program* p : {&mesh, &sprite, &shadow, &sky, &particle, &trail})
@@ -87,7 +88,8 @@ struct GlRenderer::Impl {
   }
 
   void MakeParticleVao() {
-    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                             -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     glGenVertexArrays(1, &particle_vao);
     glGenBuffers(1, &particle_corners);
     glBindVertexArray(particle_vao);
@@ -335,15 +337,21 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(Display& display) : impl_(std::make_unique<Impl>(display)) {}
 GlRenderer::~GlRenderer() = default;
 
-void GlRenderer::Render() { impl_->Frame(Host::Current()); }
+void GlRenderer::Render() {
+  impl_->Frame(Host::Current());
+}
 
 void GlRenderer::BeforeSceneUnload() {
   for (auto& [id, e] : impl_->morphs) e.gpu.Release();
   impl_->morphs.clear();
 }
 
-const RenderStats& GlRenderer::Stats() const { return impl_->stats; }
+const RenderStats& GlRenderer::Stats() const {
+  return impl_->stats;
+}
 
-unsigned GlRenderer::TextureId(const std::string& data_path) { return impl_->Texture(data_path); }
+unsigned GlRenderer::TextureId(const std::string& data_path) {
+  return impl_->Texture(data_path);
+}
 
 }  // namespace rf

@@ -12,11 +12,11 @@ namespace rf {
 class Display;
 
 struct RenderStats {
-  int draw_calls = 0;     // of the 3D pass
-  int batches = 0;        // instanced mesh batches
-  int instances = 0;      // mesh instances drawn
+  int draw_calls = 0;  // of the 3D pass
+  int batches = 0;     // instanced mesh batches
+  int instances = 0;   // mesh instances drawn
   int particles = 0;
-  double cpu_ms = 0.0;    // gathering and submitting the 3D pass
+  double cpu_ms = 0.0;  // gathering and submitting the 3D pass
 };
 
 class GlRenderer : public Subsystem {

@@ -9,6 +9,8 @@ Light* Light::Main() {
   return host ? Main(host->GetScene()) : nullptr;
 }
 
-Light* Light::Main(const Scene& scene) { return scene.FindComponent<Light>(); }
+Light* Light::Main(const Scene& scene) {
+  return scene.FindComponent<Light>();
+}
 
 }  // namespace rf

@@ -17,14 +17,13 @@ void ReadKey(const reflect::Json& j, const char* key, T& value, reflect::ReadCon
   reflect::Codec<T>::Read(value, j[key], ctx);
 }
 
-const char* const kMaterialKeys[] = {"name", "color", "mainTexture", "textureOffset",
+const char* const kMaterialKeys[] = {"name",         "color",    "mainTexture", "textureOffset",
                                      "textureScale", "emission", "comment"};
 }  // namespace
 
 std::shared_ptr<Material> Material::MakeInstance(ObjectId owner) const {
-  auto copy = std::make_shared<Material>(EndsWith(name_, kInstanceSuffix)
-                                             ? name_
-                                             : name_ + std::string(kInstanceSuffix));
+  auto copy = std::make_shared<Material>(
+      EndsWith(name_, kInstanceSuffix) ? name_ : name_ + std::string(kInstanceSuffix));
   copy->color_ = color_;
   copy->main_texture_ = main_texture_;
   copy->texture_offset_ = texture_offset_;

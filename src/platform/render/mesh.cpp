@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-
 #include <glm/gtc/constants.hpp>
+#include <map>
 
 namespace rf {
 namespace {
@@ -91,7 +90,8 @@ void SmoothNormals(Mesh& m, size_t first_vertex, size_t first_index) {
     return std::make_tuple(int(std::lround(p.x * 1e4f)), int(std::lround(p.y * 1e4f)),
                            int(std::lround(p.z * 1e4f)));
   };
-  for (size_t v = first_vertex; v < m.normals.size(); ++v) merged[key(m.positions[v])] += m.normals[v];
+  for (size_t v = first_vertex; v < m.normals.size(); ++v)
+    merged[key(m.positions[v])] += m.normals[v];
   for (size_t v = first_vertex; v < m.normals.size(); ++v) {
     const Vec3 n = merged[key(m.positions[v])];
     m.normals[v] = glm::length(n) > 1e-8f ? glm::normalize(n) : Vec3(0, 1, 0);
@@ -269,8 +269,8 @@ Mesh DentedBox(int cells) {
     for (uint32_t k : {a, b, c}) dented.normals[k] += n;
   }
   for (size_t v = 0; v < m.normals.size(); ++v) {
-    const Vec3 n = glm::length(dented.normals[v]) > 1e-8f ? glm::normalize(dented.normals[v])
-                                                          : m.normals[v];
+    const Vec3 n =
+        glm::length(dented.normals[v]) > 1e-8f ? glm::normalize(dented.normals[v]) : m.normals[v];
     damage.delta_normals.push_back(n - m.normals[v]);
   }
   m.targets.push_back(std::move(damage));

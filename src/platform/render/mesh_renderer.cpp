@@ -48,7 +48,8 @@ float MeshRenderer::BlendShapeWeight(int index) const {
 
 void MeshRenderer::SetBlendShapeWeight(int index, float weight) {
   if (index < 0 || index >= BlendShapeCount()) return;
-  if (static_cast<int>(blendShapeWeights.size()) <= index) blendShapeWeights.resize(index + 1, 0.0f);
+  if (static_cast<int>(blendShapeWeights.size()) <= index)
+    blendShapeWeights.resize(index + 1, 0.0f);
   blendShapeWeights[index] = std::clamp(weight, 0.0f, 100.0f);
 }
 

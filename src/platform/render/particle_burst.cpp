@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "platform/time.h"
@@ -31,7 +30,9 @@ void ParticleBurst::Play() {
   Emit();
 }
 
-void ParticleBurst::Stop() { playing_ = false; }
+void ParticleBurst::Stop() {
+  playing_ = false;
+}
 
 bool ParticleBurst::IsPlaying() const {
   if (!playing_) return false;

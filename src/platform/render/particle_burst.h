@@ -13,12 +13,12 @@ namespace rf {
 class ParticleBurst : public Component {
  public:
   int count = 16;
-  float lifetime = 0.6f;         // seconds
-  float lifetimeRandom = 0.3f;   // each particle lives lifetime x (1 - r .. 1)
-  float speed = 4.0f;            // metres per second
-  float speedRandom = 0.5f;      // each particle flies at speed x (1 - r .. 1)
-  float spread = 180.0f;         // half angle of the cone around the node's up axis; 180 = all ways
-  float gravity = 6.0f;          // metres per second squared, downward
+  float lifetime = 0.6f;        // seconds
+  float lifetimeRandom = 0.3f;  // each particle lives lifetime x (1 - r .. 1)
+  float speed = 4.0f;           // metres per second
+  float speedRandom = 0.5f;     // each particle flies at speed x (1 - r .. 1)
+  float spread = 180.0f;        // half angle of the cone around the node's up axis; 180 = all ways
+  float gravity = 6.0f;         // metres per second squared, downward
   float startSize = 0.3f;
   float endSize = 0.0f;
   rf::Color startColor{1.0f};

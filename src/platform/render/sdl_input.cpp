@@ -1,8 +1,8 @@
 #include "platform/render/sdl_input.h"
 
-#include <algorithm>
-
 #include <SDL.h>
+
+#include <algorithm>
 
 #include "platform/render/display.h"
 
@@ -10,21 +10,35 @@ namespace rf {
 
 Key KeyFromSdl(int code) {
   switch (code) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_s: return Key::S;
-    case SDLK_r: return Key::R;
-    case SDLK_c: return Key::C;
-    case SDLK_z: return Key::Z;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_F1: return Key::F1;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_s:
+      return Key::S;
+    case SDLK_r:
+      return Key::R;
+    case SDLK_c:
+      return Key::C;
+    case SDLK_z:
+      return Key::Z;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_F1:
+      return Key::F1;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    default: return Key::Unknown;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -72,8 +86,10 @@ void SdlInput::OnMouse(const void* raw, InputState& input) {
   if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
   input.pointer_position = to_pixels(e.button.x, e.button.y);
   mouse_held_ = e.type == SDL_MOUSEBUTTONDOWN;
-  if (mouse_held_) input.pointer_down = true;
-  else input.pointer_up = true;
+  if (mouse_held_)
+    input.pointer_down = true;
+  else
+    input.pointer_up = true;
   input.pointer_held = mouse_held_;
 }
 

@@ -19,17 +19,24 @@ namespace rf::reflect {
 
 void Codec<TextAlign>::Read(TextAlign& v, const Json& j, ReadContext& ctx) {
   const std::string text = j.is_string() ? j.get<std::string>() : "";
-  if (text == "left") v = TextAlign::Left;
-  else if (text == "center") v = TextAlign::Center;
-  else if (text == "right") v = TextAlign::Right;
-  else ctx.Error("expected \"left\", \"center\" or \"right\"");
+  if (text == "left")
+    v = TextAlign::Left;
+  else if (text == "center")
+    v = TextAlign::Center;
+  else if (text == "right")
+    v = TextAlign::Right;
+  else
+    ctx.Error("expected \"left\", \"center\" or \"right\"");
 }
 
 Json Codec<TextAlign>::Write(const TextAlign& v, const WriteContext&) {
   switch (v) {
-    case TextAlign::Left: return "left";
-    case TextAlign::Right: return "right";
-    default: return "center";
+    case TextAlign::Left:
+      return "left";
+    case TextAlign::Right:
+      return "right";
+    default:
+      return "center";
   }
 }
 

@@ -1,9 +1,9 @@
 #include "platform/render/texture.h"
 
-#include <filesystem>
-
 #include <stb_image.h>
 #include <stb_image_write.h>
+
+#include <filesystem>
 
 #include "platform/core/resources.h"
 

@@ -24,8 +24,10 @@ void Trail::LateUpdate() {
   const Vec3 here = GetNode()->Position();
   if (!points_.empty()) {
     const float d = glm::distance(points_.back().position, here);
-    if (d > kTeleportDistance) points_.clear();
-    else if (d < minVertexDistance) return;
+    if (d > kTeleportDistance)
+      points_.clear();
+    else if (d < minVertexDistance)
+      return;
   }
   points_.push_back({here, now});
 }

@@ -47,6 +47,9 @@ class Scene {
   // Every component of type T that is enabled on an active node, in creation order.
   template <class T>
   std::vector<T*> FindComponents() const;
+  // The same into a caller's buffer (cleared first), for per-frame use without allocating.
+  template <class T>
+  void FindComponents(std::vector<T*>& out) const;
   template <class T>
   T* FindComponent() const;
 
@@ -122,11 +125,17 @@ class Scene {
 };
 
 template <class T>
-std::vector<T*> Scene::FindComponents() const {
-  std::vector<T*> out;
+void Scene::FindComponents(std::vector<T*>& out) const {
+  out.clear();
   for (Component* c : components_)
     if (c && c->IsActiveAndEnabled())
       if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+}
+
+template <class T>
+std::vector<T*> Scene::FindComponents() const {
+  std::vector<T*> out;
+  FindComponents(out);
   return out;
 }
 

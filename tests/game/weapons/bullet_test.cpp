@@ -40,8 +40,8 @@ class LongRangeTest : public WeaponsTest {
 };
 
 TEST_F(LongRangeTest, ABulletThatHitsNothingFliesItsRangeThenGoesBack) {
-  gun->LoadWeapon(0);
-  gun->FireBullet();
+  WeaponController* off_track = AddGun(nullptr, {60, 0, 0}, 0, State::Fire);  // clear of the gates
+  off_track->FireBullet();
   ASSERT_EQ(Flying().size(), 1u);
   rf::Node* bullet = Flying()[0]->GetNode();
   EXPECT_FLOAT_EQ(Flying()[0]->DestroyTimer(), 1.5f);

@@ -5,7 +5,6 @@
 #include "economy/player_stat_manager.h"
 #include "framework/time_manager.h"
 #include "game/weapons/weapons_fixture.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/text_label.h"
 #include "platform/tween/tween.h"
 #include "weapons/bullet_controller.h"
@@ -92,7 +91,7 @@ TEST_F(WeaponsTest, BulletDamageIsTheGunDamageTimesTheRowFactor) {
 TEST_F(WeaponsTest, EachShotLeavesTheMuzzleWithTheGunsLevel) {
   gun->SetLevel(13);
   gun->LoadWeapon(13);  // model 2
-  Frames(3);
+  Frames(1);            // the scene's first frame runs no physics step
   gun->FireBullet();
   ASSERT_EQ(Flying().size(), 1u);
   BulletBehaviour* bullet = Flying()[0];
@@ -100,12 +99,7 @@ TEST_F(WeaponsTest, EachShotLeavesTheMuzzleWithTheGunsLevel) {
   const rf::Vec3 at = bullet->GetNode()->Position();
   EXPECT_NEAR(glm::distance(at, muzzle->Position()), 0.0f, 1e-4f);
   EXPECT_EQ(bullet->bulletController->CurrentLevel(), 13);
-  auto* rb = bullet->GetNode()->GetComponent<rf::Rigidbody>();
-  std::printf("DBG v=%f %f %f\n", rb->Velocity().x, rb->Velocity().y, rb->Velocity().z);
   Frames(1);
-  std::printf("DBG z=%f v=%f\n", bullet->GetNode()->Position().z, rb->Velocity().z);
-  Frames(1);
-  std::printf("DBG z=%f v=%f\n", bullet->GetNode()->Position().z, rb->Velocity().z);
   EXPECT_NEAR(bullet->GetNode()->Position().x, at.x, 1e-4f);
   EXPECT_GT(bullet->GetNode()->Position().z, at.z);  // along world +z
 }

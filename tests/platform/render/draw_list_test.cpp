@@ -1,9 +1,11 @@
 // What a frame draws: equal meshes collapse into instanced batches whatever their material
 // colours, transparent things come back to front, and hidden renderers cost nothing.
-#include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
+
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
+#include "platform/render/trail.h"
 #include "render_fixture.h"
 
 namespace rf {
@@ -118,6 +120,41 @@ TEST_F(DrawListTest, ParticlesLiveForTheirLifetimeFromEachPlay) {
   EXPECT_FALSE(p->IsPlaying());
   p->Play();
   EXPECT_EQ(Build().particles.size(), 10u) << "a replay starts afresh";
+}
+
+TEST_F(DrawListTest, TrailsKeepTheirTimeWindowForgetTeleportsAndCostNothingHeadless) {
+  auto add = [&] {
+    Node* n = scene().CreateNode("Bullet");
+    auto* t = n->AddComponent<Trail>();
+    t->time = 0.25f;
+    return t;
+  };
+  Trail* headless = add();
+  for (int i = 0; i < 10; ++i) {
+    headless->GetNode()->Translate({0, 0, 0.5f});
+    host->Frame();
+  }
+  EXPECT_TRUE(headless->Points().empty()) << "nothing draws them in a headless run";
+
+  Fresh(/*headless=*/false);  // a window host without a window: points are kept
+  Node* cam = scene().CreateNode("Camera");
+  cam->SetPosition({0, 5, -8});
+  cam->AddComponent<Camera>();
+  Trail* t = add();
+  for (int i = 0; i < 60; ++i) {
+    t->GetNode()->Translate({0, 0, 0.5f});
+    host->Frame();
+  }
+  // Points live 0.25 s: about 15 frames' worth at 60 frames a second.
+  EXPECT_GE(t->Points().size(), 14u);
+  EXPECT_LE(t->Points().size(), 16u);
+  EXPECT_FALSE(Build().trails.empty());
+  t->GetNode()->SetPosition({0, 0, 500});  // taken from a pool far away
+  host->Frame();
+  EXPECT_EQ(t->Points().size(), 1u);
+  t->SetEnabled(false);
+  EXPECT_TRUE(t->Points().empty());
+  EXPECT_TRUE(Build().trails.empty());
 }
 
 TEST(CameraTest, WorldRightIsScreenRightAndForwardIsTheCentre) {

@@ -1,8 +1,8 @@
 // Materials: shared assets until a renderer asks for its own copy, read from files or inline,
 // refused with file and field when the data is bad.
+#include "platform/reflect/clone.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
-#include "platform/reflect/clone.h"
 #include "render_fixture.h"
 
 namespace rf {
@@ -36,7 +36,8 @@ TEST_F(MaterialTest, RenderersShareAFileMaterialUntilOneAsksForItsOwnCopy) {
   EXPECT_EQ(own->Name(), "texture 1 (Instance)");
   EXPECT_EQ(a->SharedMaterial(), own) << "the renderer now draws its copy";
   EXPECT_EQ(b->SharedMaterial()->Name(), "texture 1");
-  EXPECT_EQ(b->SharedMaterial()->Color(), Color(1, 128 / 255.0f, 0, 1)) << "others keep the shared one";
+  EXPECT_EQ(b->SharedMaterial()->Color(), Color(1, 128 / 255.0f, 0, 1))
+      << "others keep the shared one";
   EXPECT_EQ(a->MutableMaterial(), own) << "asking again gives the same copy";
   EXPECT_EQ(own->Name(), "texture 1 (Instance)") << "no second suffix";
 }
@@ -87,7 +88,8 @@ TEST_F(MaterialTest, BadMaterialDataIsRefusedWithFileAndField) {
   for (const Case& c : cases) {
     Fresh();
     EXPECT_FALSE(LoadNodes(std::string(R"([{"name": "N", "components": [{"type": "MeshRenderer",
-        "mesh": "box", "materials": [)") + c.material + "]}]}]"));
+        "mesh": "box", "materials": [)") +
+                           c.material + "]}]}]"));
     const std::string issues = Issues();
     EXPECT_NE(issues.find("scenes/t.json"), std::string::npos) << issues;
     EXPECT_NE(issues.find("/components/0/materials/0"), std::string::npos) << issues;

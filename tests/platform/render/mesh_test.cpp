@@ -60,7 +60,8 @@ TEST(MeshTest, BlendingMovesVerticesInProportionToTheWeight) {
   EXPECT_EQ(p0, mesh->positions);
   float moved = 0.0f;
   for (size_t v = 0; v < p0.size(); ++v) {
-    ASSERT_NEAR(glm::distance(p50[v], p0[v] + mesh->targets[0].delta_positions[v] * 0.5f), 0, 1e-5f);
+    ASSERT_NEAR(glm::distance(p50[v], p0[v] + mesh->targets[0].delta_positions[v] * 0.5f), 0,
+                1e-5f);
     ASSERT_EQ(over[v], p100[v]) << "weights are clamped to 100";
     moved = std::max(moved, glm::distance(p0[v], p100[v]));
   }
@@ -87,7 +88,8 @@ TEST_F(MeshRendererTest, BlendShapeWeightsClampAndIgnoreMissingShapes) {
 }
 
 TEST_F(MeshRendererTest, UnknownMeshNamesAreRefusedAtLoad) {
-  EXPECT_FALSE(LoadNodes(R"([{"name": "N", "components": [{"type": "MeshRenderer", "mesh": "cube"}]}])"));
+  EXPECT_FALSE(
+      LoadNodes(R"([{"name": "N", "components": [{"type": "MeshRenderer", "mesh": "cube"}]}])"));
   EXPECT_NE(Issues().find("/components/0/mesh: unknown mesh \"cube\" (known: "), std::string::npos)
       << Issues();
   const int before = log::CountCaptured(LogLevel::Error, "unknown mesh \"cube\"");

@@ -1,7 +1,8 @@
 // The screen overlay without a window: layout rectangles from anchors, pivots and scale, hit
 // tests that respect what lies on top, and buttons whose presses run the bound operations.
-#include "platform/overlay/canvas.h"
 #include "platform/overlay/overlay.h"
+
+#include "platform/overlay/canvas.h"
 #include "platform/overlay/ui_button.h"
 #include "platform/overlay/ui_image.h"
 #include "platform/overlay/ui_rect.h"
@@ -86,7 +87,9 @@ TEST_F(OverlayTest, CanvasScaleMatchesWidthHeightOrBoth) {
   struct Case {
     Vec2 screen;
     float match, scale;
-  } cases[] = {{{540, 960}, 0.5f, 0.5f}, {{1080, 960}, 0.0f, 1.0f}, {{1080, 960}, 1.0f, 0.5f},
+  } cases[] = {{{540, 960}, 0.5f, 0.5f},
+               {{1080, 960}, 0.0f, 1.0f},
+               {{1080, 960}, 1.0f, 0.5f},
                {{1080, 480}, 0.5f, 0.5f}};
   for (const Case& k : cases) {
     c.matchWidthOrHeight = k.match;
@@ -117,8 +120,8 @@ TEST_F(OverlayTest, AClickPressesTheButtonWhenItGoesDownAndUpOnIt) {
   for (const Case& c : cases) {
     Calls().clear();
     Click(c.down, c.up);
-    EXPECT_EQ(Calls().size(), c.calls) << c.down.x << "," << c.down.y << " -> " << c.up.x << ","
-                                       << c.up.y;
+    EXPECT_EQ(Calls().size(), c.calls)
+        << c.down.x << "," << c.down.y << " -> " << c.up.x << "," << c.up.y;
   }
 }
 
@@ -161,8 +164,10 @@ TEST_F(OverlayTest, BadBindingsAreRefusedAtLoadAndUnknownOperationsLogged) {
   EXPECT_FALSE(LoadNodes(R"j([{"name": "B", "components": [{"type": "UiButton",
       "onClick": ["Test.Record", "Broken(", 3]}]}])j"));
   const std::string issues = Issues();
-  EXPECT_NE(issues.find("/components/0/onClick/1: expected an operation call"), std::string::npos) << issues;
-  EXPECT_NE(issues.find("/components/0/onClick/2: expected an operation call"), std::string::npos) << issues;
+  EXPECT_NE(issues.find("/components/0/onClick/1: expected an operation call"), std::string::npos)
+      << issues;
+  EXPECT_NE(issues.find("/components/0/onClick/2: expected an operation call"), std::string::npos)
+      << issues;
 
   Fresh();
   ASSERT_TRUE(LoadNodes(R"j([{"name": "B", "components": [{"type": "UiButton",

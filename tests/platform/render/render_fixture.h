@@ -2,10 +2,10 @@
 // A headless host with the render modules installed (material library, overlay without a
 // drawer, null haptics, silent audio), and helpers to load small scenes from a scratch data
 // folder.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "common/data_dir.h"
 #include "platform/core/log.h"

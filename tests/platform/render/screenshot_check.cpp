@@ -66,7 +66,8 @@ int Check(const std::string& file, int want_w, int want_h) {
     sum2 += l * l;
   }
   stbi_image_free(px);
-  const double mean = sum / (w * h), spread = std::sqrt(std::max(0.0, sum2 / (w * h) - mean * mean));
+  const double mean = sum / (w * h),
+               spread = std::sqrt(std::max(0.0, sum2 / (w * h) - mean * mean));
   std::printf("screenshot %s: %d x %d, %zu colours (%zu coarse), brightness %.0f +- %.0f\n",
               file.c_str(), w, h, colours.size(), coarse.size(), mean, spread);
   if (w != want_w || h != want_h)
@@ -80,7 +81,8 @@ int Check(const std::string& file, int want_w, int want_h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: render_screenshot_check SCENE|- OUT.png [FRAMES] [--click X,Y]");
+  if (argc < 3)
+    return Fail("usage: render_screenshot_check SCENE|- OUT.png [FRAMES] [--click X,Y]");
   rowfire::app::WindowOptions o;
   o.scene = std::string(argv[1]) == "-" ? "" : argv[1];
   o.screenshot = argv[2];

@@ -1,10 +1,10 @@
 #pragma once
 // Small GL helpers of the renderer: shader programs, meshes on the GPU, the shared layout of
 // per-instance data. Only .cpp files of this module include it.
+#include <epoxy/gl.h>
+
 #include <string>
 #include <vector>
-
-#include <epoxy/gl.h>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/mesh.h"
@@ -16,9 +16,13 @@ GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error
 
 // Attribute slots shared by every program.
 enum Slot : GLuint {
-  kPosition = 0, kNormal = 1, kUv = 2,
+  kPosition = 0,
+  kNormal = 1,
+  kUv = 2,
   kModel0 = 3,  // 3..6: model matrix columns
-  kColor = 7, kUvTransform = 8, kParams = 9,
+  kColor = 7,
+  kUvTransform = 8,
+  kParams = 9,
 };
 
 struct GpuMesh {

@@ -2,13 +2,13 @@
 
 namespace rf::gl::shaders {
 
-#define RF_FOG                                                                 \
-  "uniform vec3 u_eye;\n"                                                      \
-  "uniform vec3 u_fog_color;\n"                                                \
-  "uniform vec2 u_fog;\n"                                                      \
-  "float FogAt(vec3 p) {\n"                                                    \
+#define RF_FOG                                                                                     \
+  "uniform vec3 u_eye;\n"                                                                          \
+  "uniform vec3 u_fog_color;\n"                                                                    \
+  "uniform vec2 u_fog;\n"                                                                          \
+  "float FogAt(vec3 p) {\n"                                                                        \
   "  float f = clamp((distance(u_eye, p) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);\n" \
-  "  return f * f * (3.0 - 2.0 * f);\n"                                        \
+  "  return f * f * (3.0 - 2.0 * f);\n"                                                            \
   "}\n"
 
 const char* const kMeshVertex = R"(#version 330 core
