@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/window.h"
 #include "framework/scenario.h"
+#include "platform/analytics/publisher_analytics.h"
 #include "framework/ex_level_manager.h"
 #include "framework/game_host.h"
 #include "platform/core/log.h"
@@ -62,6 +63,9 @@ int RunGame(const std::vector<std::string>& args) {
   options.seed = static_cast<uint64_t>(seed.value_or(1));
   options.prefs_path = rf::PrefsStore::DefaultPath();
   auto host = CreateGameHost(options);
+  // A real session reports its level events; scripted runs and tests keep theirs to themselves.
+  host->Add<rf::PublisherAnalytics>(
+      std::make_unique<rf::JsonLinesAnalytics>(rf::JsonLinesAnalytics::DefaultPath()));
   if (auto script = flags.Value("--script")) {
     auto scenario = LoadScenarioFile(*script);
     if (!scenario) return 2;

@@ -170,7 +170,8 @@ long CrossingBullets(const StormConfig& c) {
     float nearest_z = INFINITY;  // of the targets this column passes through
     for (int i = 0; i < c.targets; ++i) {
       const rf::Vec3 t = TargetPosition(i, c.targets);
-      if (std::abs(t.x - x) <= 0.5f * (kTargetSize.x + kBulletSize.x)) nearest_z = std::min(nearest_z, t.z);
+      if (std::abs(t.x - x) <= 0.5f * (kTargetSize.x + kBulletSize.x))
+        nearest_z = std::min(nearest_z, t.z);
     }
     if (!std::isfinite(nearest_z)) continue;
     long fired_before = 0;

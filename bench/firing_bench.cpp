@@ -51,8 +51,8 @@ struct FiringScene {
     auto gun = host->Templates().Get("templates/gun.json", issues);
     rf::Node* weapons = row->Weapons();
     for (int i = static_cast<int>(weapons->ChildCount()); i < kGuns; ++i) {
-      rf::Node* node = host->Instantiate(*gun, weapons->Child(0)->Position(), rf::Quat(1, 0, 0, 0),
-                                         weapons);
+      rf::Node* node =
+          host->Instantiate(*gun, weapons->Child(0)->Position(), rf::Quat(1, 0, 0, 0), weapons);
       node->GetComponent<rowfire::WeaponController>()->SetWeaponState(
           rowfire::WeaponController::WeaponState::Fire);
     }
@@ -108,7 +108,9 @@ void RunMinute(benchmark::State& state, bool real_gates) {
     allocs += rf::bench::AllocationCount() - before;
     frames += kMinute;
   }
-  auto* animator = rowfire::EX_GameManager::Instance()->player->Weapons()->Child(0)
+  auto* animator = rowfire::EX_GameManager::Instance()
+                       ->player->Weapons()
+                       ->Child(0)
                        ->GetComponent<rowfire::GunAnimator>();
   state.counters["allocs_per_frame"] = double(allocs) / double(std::max(frames, 1L));
   state.counters["ms_per_frame"] = 1000.0 * seconds / double(std::max(frames, 1L));
@@ -116,11 +118,15 @@ void RunMinute(benchmark::State& state, bool real_gates) {
   state.counters["FireRate"] = scene.rate;
 }
 
-void BM_FiringMinute(benchmark::State& state) { RunMinute(state, true); }
+void BM_FiringMinute(benchmark::State& state) {
+  RunMinute(state, true);
+}
 BENCHMARK(BM_FiringMinute)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The same minute against plain damageable boxes: the guns' and bullets' share alone.
-void BM_FiringMinuteStandIns(benchmark::State& state) { RunMinute(state, false); }
+void BM_FiringMinuteStandIns(benchmark::State& state) {
+  RunMinute(state, false);
+}
 BENCHMARK(BM_FiringMinuteStandIns)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

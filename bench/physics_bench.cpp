@@ -72,8 +72,8 @@ void BM_PhysicsStep(benchmark::State& state) {
   for (int i = 0; i < bullets; ++i) {
     const int g = i % columns, k = i / columns;
     const float x = (float(g) - float(columns - 1) / 2.0f) * 0.7f;
-    rf::Node* b = TriggerBox(scene, {x, 0, 0.5f + 1.5f * float(k) + 0.5f * float(g % 3)},
-                             {0.2f, 0.2f, 0.6f});
+    rf::Node* b =
+        TriggerBox(scene, {x, 0, 0.5f + 1.5f * float(k) + 0.5f * float(g % 3)}, {0.2f, 0.2f, 0.6f});
     b->AddComponent<rf::Rigidbody>()->isKinematic = true;
     b->AddComponent<Flight>();
   }

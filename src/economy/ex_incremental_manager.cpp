@@ -1,5 +1,10 @@
 #include "economy/ex_incremental_manager.h"
 
+#include "framework/ex_game_manager.h"
+#include "platform/overlay/ui_image.h"
+#include "player/player_controller.h"
+#include "weapons/weapon_controller.h"
+
 #include <algorithm>
 
 #include "economy/stored_progress.h"
@@ -61,6 +66,19 @@ void EX_IncrementalManager::LoadDamageEntry(Incremental& inc) {
   const int segments = bar ? static_cast<int>(bar->ChildCount()) : 0;
   inc.evolveLevel =
       ReadStoredCount(keys::kEvolveLevel, segments > 0 ? segments - 1 : kMaxStoredCount);
+  // The starting gun takes the saved evolution, and lifts the waiting guns with it.
+  if (WeaponController* gun = PlayerFirstGun()) gun->LoadEvolve(inc.level);
+  for (int i = 0; bar && i < inc.evolveLevel && i < segments; ++i)
+    if (rf::Node* segment = bar->Child(static_cast<size_t>(i)); segment && segment->ChildCount())
+      if (auto* image = segment->Child(0)->GetComponent<rf::UiImage>())
+        image->SetColor(rf::Color(0, 1, 0, 1));
+}
+
+// The first gun on the player's node or below it, depth first, looked up when needed.
+WeaponController* EX_IncrementalManager::PlayerFirstGun() {
+  auto* game = EX_GameManager::Instance();
+  PlayerController* row = game ? game->player.Get() : nullptr;
+  return row ? row->GetNode()->GetComponentInChildren<WeaponController>() : nullptr;
 }
 
 void EX_IncrementalManager::WarnRepeatedIds() const {

@@ -10,6 +10,8 @@
 
 namespace rowfire {
 
+class WeaponController;
+
 class EX_IncrementalManager : public Singleton<EX_IncrementalManager> {
  public:
   using Incremental = rowfire::Incremental;
@@ -34,6 +36,7 @@ class EX_IncrementalManager : public Singleton<EX_IncrementalManager> {
  private:
   void LoadIncrementals();
   void LoadDamageEntry(Incremental& inc);
+  static WeaponController* PlayerFirstGun();
   void WarnRepeatedIds() const;
   float FindNextCost(const Incremental& inc) const { return NextCost(inc); }
 

@@ -47,20 +47,15 @@ class ObjectPool : public Singleton<ObjectPool> {
     size_t head = 0;
     size_t size() const { return items.size() - head; }
     void push_back(rf::Ref<rf::Node> n) {
-      if (head > 0 && head == items.size()) {
-        items.clear();
+      // Drop the taken front once it is the larger part: moves, but never allocates, and the
+      // list stays as large as the level's need instead of growing under steady use.
+      if (head > 0 && head >= items.size() / 2) {
+        items.erase(items.begin(), items.begin() + static_cast<long>(head));
         head = 0;
       }
       items.push_back(n);
     }
-    rf::Ref<rf::Node> pop_front() {
-      rf::Ref<rf::Node> n = items[head++];
-      if (head == items.size()) {
-        items.clear();
-        head = 0;
-      }
-      return n;
-    }
+    rf::Ref<rf::Node> pop_front() { return items[head++]; }
   };
   std::map<const rf::Template*, IdleList> pooledObjects;
   rf::Ref<rf::Node> poolParent;

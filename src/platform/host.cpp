@@ -134,8 +134,9 @@ void Host::RunPhysicsSteps() {
   const double step = time_.fixed_delta_time;
   const float frame_delta = time_.delta_time;
   int steps = 0;
-  // A small epsilon keeps float rounding from skipping the step of an exact 1/60 s frame.
-  while (physics_accumulator_ + 1e-9 >= step && steps < kMaxPhysicsStepsPerFrame) {
+  // A small slack keeps rounding (and a step written as 0.0166667 in the data) from skipping
+  // the step of a 1/60 s frame.
+  while (physics_accumulator_ + 1e-6 >= step && steps < kMaxPhysicsStepsPerFrame) {
     physics_accumulator_ -= step;
     ++steps;
     time_.in_fixed_step = true;

@@ -189,47 +189,34 @@ void GateBehaviour::CloseGate() {
 
 void GateBehaviour::Interact() {
   if (!isLockedGate) {
-    if (_gateType == GateTypes::Merge) {
-      auto* game = EX_GameManager::Instance();
-      PlayerController* row = game ? game->player.Get() : nullptr;
-      rf::Node* weapons = row ? row->Weapons() : nullptr;
-      if (weapons && weapons->ChildCount() > 0) CheckMergeAllOn(weapons->Child(0));
-    } else {
+    if (_gateType == GateTypes::Merge)
+      MergeRow();
+    else
       Bank();
-    }
   }
   CloseGate();
   for (const auto& neighbour : NeighbourGates)
     if (GateBehaviour* gate = neighbour.Get()) gate->CloseGate();
 }
 
-void GateBehaviour::Bank() {
+void GateBehaviour::MergeRow() {
   auto* game = EX_GameManager::Instance();
   PlayerController* row = game ? game->player.Get() : nullptr;
-  auto* stats = PlayerStatManager::Instance();
-  if (!row) Report("EX_GameManager.player is not set: no pass effect and no popup");
+  rf::Node* weapons = row ? row->Weapons() : nullptr;
+  if (weapons && weapons->ChildCount() > 0) CheckMergeAllOn(weapons->Child(0));
+}
+
+void GateBehaviour::Bank() {
   EvolveText* popup = nullptr;
-  if (row) {
-    rf::Node* player = row->GetNode();
-    rf::Host& host = rf::Host::Current();
-    if (const rf::Template* effect = game->doorParticle.asset.get()) {
-      rf::Node* fx = host.Instantiate(*effect, player->Position(),
-                                      rf::EulerToQuat(rf::Vec3(-90.0f, 0.0f, 0.0f)), player);
-      host.GetScene().Destroy(fx, kPassEffectLife);
-    } else {
-      Report("EX_GameManager.doorParticle is not set");
-    }
-    if (const rf::Template* text = game->incrmenetalPopupText.asset.get()) {
-      rf::Node* root =
-          host.Instantiate(*text, player->Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f),
-                           rf::Quat(1.0f, 0.0f, 0.0f, 0.0f), player);
-      popup = root->GetComponentInChildren<EvolveText>();
-      if (!popup) Report("EX_GameManager.incrmenetalPopupText has no EvolveText");
-    } else {
-      Report("EX_GameManager.incrmenetalPopupText is not set");
-    }
+  auto* game = EX_GameManager::Instance();
+  if (PlayerController* row = game ? game->player.Get() : nullptr) {
+    SpawnPassEffect(*game, *row->GetNode());
+    popup = SpawnPopup(*game, *row->GetNode());
+  } else {
+    Report("EX_GameManager.player is not set: no pass effect and no popup");
   }
-  if (stats) stats->SetGateValue(StatId(_gateType), GateValue());
+  if (auto* stats = PlayerStatManager::Instance())
+    stats->SetGateValue(StatId(_gateType), GateValue());
   if (popup) {
     if (GateValue() > 0.0f)
       popup->SetText(PopupText(_gateType, GateValue()));
@@ -237,6 +224,29 @@ void GateBehaviour::Bank() {
       popup->SetText(PopupText(_gateType, GateValue()), kRed);
   }
   if (_gateType == GateTypes::FireRate) EventManager::OnFireRateIncrease.Invoke();
+}
+
+void GateBehaviour::SpawnPassEffect(const EX_GameManager& game, rf::Node& player) const {
+  const rf::Template* effect = game.doorParticle.asset.get();
+  if (!effect) return Report("EX_GameManager.doorParticle is not set");
+  rf::Host& host = rf::Host::Current();
+  rf::Node* fx = host.Instantiate(*effect, player.Position(),
+                                  rf::EulerToQuat(rf::Vec3(-90.0f, 0.0f, 0.0f)), &player);
+  host.GetScene().Destroy(fx, kPassEffectLife);
+}
+
+EvolveText* GateBehaviour::SpawnPopup(const EX_GameManager& game, rf::Node& player) const {
+  const rf::Template* text = game.incrmenetalPopupText.asset.get();
+  if (!text) {
+    Report("EX_GameManager.incrmenetalPopupText is not set");
+    return nullptr;
+  }
+  rf::Node* root =
+      rf::Host::Current().Instantiate(*text, player.Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f),
+                                      rf::Quat(1.0f, 0.0f, 0.0f, 0.0f), &player);
+  auto* popup = root->GetComponentInChildren<EvolveText>();
+  if (!popup) Report("EX_GameManager.incrmenetalPopupText has no EvolveText");
+  return popup;
 }
 
 void GateBehaviour::Hit(float damage) {

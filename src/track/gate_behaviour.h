@@ -19,6 +19,9 @@ class UiImage;
 
 namespace rowfire {
 
+class EX_GameManager;
+class EvolveText;
+
 class GateBehaviour : public rf::Component, public IInteractable, public IDamageable {
  public:
   enum class GateTypes { FireRate = 0, Damage = 1, Range = 2, Merge = 3 };
@@ -88,7 +91,10 @@ class GateBehaviour : public rf::Component, public IInteractable, public IDamage
 
  private:
   void ShowStep();
+  void MergeRow();
   void Bank();
+  void SpawnPassEffect(const EX_GameManager& game, rf::Node& player) const;
+  EvolveText* SpawnPopup(const EX_GameManager& game, rf::Node& player) const;
   void ApplyMaterial(rf::Node* object, const rf::MaterialRef& material, const char* field) const;
   void ApplyColor(size_t index) const;
   const rf::MaterialRef* At(const std::vector<rf::MaterialRef>& list, size_t index,

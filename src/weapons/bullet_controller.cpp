@@ -19,7 +19,8 @@ void BulletController::SetLevel(int level) {
 
 rf::Color BulletController::ColorFor(int level, const std::vector<rf::Color>& colors) {
   if (colors.empty()) return rf::Color(1.0f);
-  return colors[static_cast<size_t>(weapon_level::FloorMod(level, static_cast<int>(colors.size())))];
+  return colors[static_cast<size_t>(
+      weapon_level::FloorMod(level, static_cast<int>(colors.size())))];
 }
 
 void BulletController::Recolour() {

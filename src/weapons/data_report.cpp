@@ -13,7 +13,9 @@ std::set<std::string>& Reported() {
   return reported;
 }
 
-void ForgetReported() { Reported().clear(); }
+void ForgetReported() {
+  Reported().clear();
+}
 
 }  // namespace
 

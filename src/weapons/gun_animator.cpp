@@ -29,21 +29,29 @@ GunAnimator::Parameter& GunAnimator::Slot(std::string_view name) {
   return parameters_.back();
 }
 
-void GunAnimator::SetBool(std::string_view name, bool value) { Slot(name).value = value ? 1.0f : 0.0f; }
+void GunAnimator::SetBool(std::string_view name, bool value) {
+  Slot(name).value = value ? 1.0f : 0.0f;
+}
 bool GunAnimator::GetBool(std::string_view name) const {
   const Parameter* p = Find(name);
   return p && p->value != 0.0f;
 }
-void GunAnimator::SetFloat(std::string_view name, float value) { Slot(name).value = value; }
+void GunAnimator::SetFloat(std::string_view name, float value) {
+  Slot(name).value = value;
+}
 float GunAnimator::GetFloat(std::string_view name) const {
   const Parameter* p = Find(name);
   return p ? p->value : 0.0f;
 }
-void GunAnimator::SetTrigger(std::string_view name) { Slot(name).value = 1.0f; }
+void GunAnimator::SetTrigger(std::string_view name) {
+  Slot(name).value = 1.0f;
+}
 void GunAnimator::ResetTrigger(std::string_view name) {
   if (Parameter* p = Find(name)) p->value = 0.0f;
 }
-bool GunAnimator::IsTriggerSet(std::string_view name) const { return GetBool(name); }
+bool GunAnimator::IsTriggerSet(std::string_view name) const {
+  return GetBool(name);
+}
 
 float GunAnimator::ShotsPerSecond() const {
   const float rate = shotsPerFireRate * GetFloat(kFireRate);

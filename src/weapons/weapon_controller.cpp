@@ -1,4 +1,5 @@
-// The gun's state, events, shots, fill bar and label; its levels and looks are in weapon_evolve.cpp.
+// The gun's state, events, shots, fill bar and label; its levels and looks are in
+// weapon_evolve.cpp.
 #include "weapons/weapon_controller.h"
 
 #include <algorithm>
@@ -20,8 +21,8 @@
 namespace rowfire {
 namespace {
 
-constexpr float kSlideKick = -0.55f;     // local z, relative
-constexpr float kSlideKickTime = 0.1f;   // each way: 0.2 s in all
+constexpr float kSlideKick = -0.55f;    // local z, relative
+constexpr float kSlideKickTime = 0.1f;  // each way: 0.2 s in all
 constexpr float kLabelFadeTime = 0.2f;
 
 rf::Node* TimeNode() {
@@ -38,7 +39,8 @@ void CompleteTweensOn(rf::Node* node) {
 void WeaponController::Awake() {
   _collider = GetNode()->GetComponent<rf::Collider>();
   _animator = GetNode()->GetComponent<GunAnimator>();
-  if (!_animator) ReportDataError("gun \"" + GetNode()->Name() + "\" has no GunAnimator; it never fires");
+  if (!_animator)
+    ReportDataError("gun \"" + GetNode()->Name() + "\" has no GunAnimator; it never fires");
   HideFillBar();
 }
 
@@ -92,8 +94,9 @@ void WeaponController::FireBullet() {
   rf::Node* bullet =
       pool->GetPooledObject(game->bulletTemplate, spawn->Position(), rf::Quat(1, 0, 0, 0), nullptr);
   if (!bullet) {
-    ReportDataError("EX_GameManager.bulletTemplate is not set or not in ObjectPool.objectsToPool; "
-                    "guns fire nothing");
+    ReportDataError(
+        "EX_GameManager.bulletTemplate is not set or not in ObjectPool.objectsToPool; "
+        "guns fire nothing");
     return;
   }
   // A copy handed out again in the frame it came back must not sweep its way from its last flight.
@@ -153,7 +156,11 @@ int WeaponController::LevelUpBulletCount(int evolve_count) const {
   return 1;
 }
 
-void WeaponController::ShowLevelText() { rf::Tween::TextAlpha(_levelText.Get(), 1.0f, kLabelFadeTime); }
-void WeaponController::HideLevelText() { rf::Tween::TextAlpha(_levelText.Get(), 0.0f, kLabelFadeTime); }
+void WeaponController::ShowLevelText() {
+  rf::Tween::TextAlpha(_levelText.Get(), 1.0f, kLabelFadeTime);
+}
+void WeaponController::HideLevelText() {
+  rf::Tween::TextAlpha(_levelText.Get(), 0.0f, kLabelFadeTime);
+}
 
 }  // namespace rowfire

@@ -78,7 +78,8 @@ void WeaponController::ChooseModel(int model_step) {
   for (const auto& model : holder->Children()) model->SetActive(false);
   rf::Node* model = holder->Child(static_cast<size_t>(std::clamp(model_step, 0, n - 1)));
   if (model->ChildCount() < kChildrenPerModel)
-    ReportDataError("gun model \"" + model->Name() + "\" has " + std::to_string(model->ChildCount()) +
+    ReportDataError("gun model \"" + model->Name() + "\" has " +
+                    std::to_string(model->ChildCount()) +
                     " children; it needs five attachments, the slide, the magazine holder and "
                     "the muzzle point");
   _currentWeapon = model;
@@ -113,7 +114,9 @@ void WeaponController::LoadTexturePrevious(rf::MeshRenderer* renderer) {
   ForEachLevelMaterial(*renderer, [&](const rf::MaterialRef& m) { m->SetTextureOffset(offset); });
 }
 
-void WeaponController::SetTexture() { SetTexture(_currentLevel); }
+void WeaponController::SetTexture() {
+  SetTexture(_currentLevel);
+}
 
 void WeaponController::SetTexture(int level) {
   const rf::Vec2 offset = weapon_level::TextureOffset(level);

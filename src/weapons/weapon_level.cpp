@@ -21,19 +21,25 @@ int ModelIndex(int level, int models) {
   return std::clamp(ModelStep(level, models), 0, models - 1);
 }
 
-int AttachmentCount(int level, int models) { return FloorMod(level, models); }
+int AttachmentCount(int level, int models) {
+  return FloorMod(level, models);
+}
 
 int AttachmentAddedBy(int level, int models) {
   const int a = FloorMod(level, models);
   return a < kAttachments ? a : -1;
 }
 
-int TextureRow(int level) { return FloorMod(level, kTextureRows); }
+int TextureRow(int level) {
+  return FloorMod(level, kTextureRows);
+}
 
 rf::Vec2 TextureOffset(int level) {
   return {0.0f, static_cast<float>(TextureRow(level)) * kTextureRowStep};
 }
 
-std::string LabelText(int level) { return "Lv." + std::to_string(level + 1); }
+std::string LabelText(int level) {
+  return "Lv." + std::to_string(level + 1);
+}
 
 }  // namespace rowfire::weapon_level

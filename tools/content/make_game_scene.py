@@ -81,7 +81,7 @@ canvas = {
 }
 
 scene = {
-    "settings": {"fixedTimestep": 0.0166667},
+    "settings": {"fixedTimestep": 1.0 / 60.0},
     "nodes": [
         {"name": "Managers", "children": [
             {"name": "DPManager", "components": [{"type": "DPManager"}]},
@@ -92,10 +92,21 @@ scene = {
                 "bulletColors": ["#ffe14d", "#4df0ff", "#7dff4d", "#ff7a4d", "#ff4df0", "#ffffff"],
                 "weaponsLevelUpBulletCounts": [6, 10, 16, 24, 34, 46, 60],
                 "bulletTemplate": "templates/bullet.json",
+                "incrmenetalPopupText": "templates/popups/gate_popup.json",
+                "doorParticle": "templates/effects/gate_pass.json",
+                "moneyText": "templates/popups/money_popup.json",
                 "collectableHpIncreaseFactor": 0.05}]},
             {"name": "ObjectPool", "components": [{"type": "ObjectPool", "objectsToPool": [
-                {"template": "templates/bullet.json", "poolSize": 400}]}]},
-            {"name": "ParticleManager", "components": [{"type": "ParticleManager"}, {"type": "EX_ParticleManager"}]},
+                {"template": "templates/bullet.json", "poolSize": 400},
+                {"template": "templates/effects/bullet_hit.json", "poolSize": 60},
+                {"template": "templates/effects/obstacle_hit.json", "poolSize": 6},
+                {"template": "templates/effects/money_collect.json", "poolSize": 20}]}]},
+            {"name": "ParticleManager", "components": [
+                {"type": "ParticleManager",
+                 "BulletHitParticle": "templates/effects/bullet_hit.json",
+                 "ObstacleHitParticle": "templates/effects/obstacle_hit.json",
+                 "FinMoneyCollectParticle": "templates/effects/money_collect.json"},
+                {"type": "EX_ParticleManager"}]},
             {"name": "EX_CameraManager", "components": [{
                 "type": "EX_CameraManager", "CameraParent": "CameraRig", "Camera": "CameraRig/Main Camera",
                 "target": "Player", "smoothedSpeed": 0.35,

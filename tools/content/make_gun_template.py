@@ -76,11 +76,12 @@ def magazine_holder(pos, size, material=DARK, rot=None):
     return group("MagazineHolder", pos, [magazine], rot)
 
 
-def model(name, attachments, slide, holder, body, muzzle_z, muzzle_y):
+def model(name, attachments, slide, holder, body, muzzle_z, muzzle_y, shown=False):
+    """`shown`: the model a gun shows before anything loads its level (the level-0 look)."""
     assert len(attachments) == 5
     children = attachments + [slide, holder, group("Body", [0, 0, 0], body),
                               {"name": "Muzzle", "position": r([0, muzzle_y, muzzle_z])}]
-    return {"name": name, "active": False, "children": children}
+    return {"name": name, "active": shown, "children": children}
 
 
 # --- the six models ---------------------------------------------------------------------------
@@ -92,7 +93,7 @@ def pistol():
             attachment("RedDot", [0, 0.24, 0.02], [
                 box("Housing", [0, 0, 0], [0.1, 0.1, 0.16], DARK),
                 box("Lens", [0, 0.01, 0.081], [0.07, 0.06, 0.01], LENS)]),
-            attachment("Suppressor", [0, 0.08, 0.66], [
+            attachment("Suppressor", [0, 0.08, 0.56], [
                 tube("Can", [0, 0, 0.14], 0.13, 0.3, DARK)]),
             attachment("Laser", [0, -0.13, 0.28], [
                 box("Module", [0, 0, 0], [0.09, 0.08, 0.2], METAL),
@@ -111,7 +112,7 @@ def pistol():
             box("Guard", [0, -0.14, 0.04], [0.05, 0.1, 0.18], DARK),
             tube("Barrel", [0, 0.08, 0.47], 0.08, 0.16, DARK),
         ],
-        muzzle_z=0.58, muzzle_y=0.08)
+        muzzle_z=0.58, muzzle_y=0.08, shown=True)
 
 
 def smg():
@@ -257,7 +258,7 @@ def rotary_gun():
             attachment("TargetSight", [0, 0.38, -0.05], [
                 box("Body", [0, 0, 0], [0.14, 0.14, 0.24], DARK),
                 box("Lens", [0, 0.01, 0.125], [0.11, 0.1, 0.01], LENS)]),
-            attachment("FlashHider", [0, 0.06, 1.36], [
+            attachment("FlashHider", [0, 0.06, 1.3], [
                 tube("Ring", [0, 0, 0.04], 0.34, 0.08, DARK)]),
             attachment("LaserPod", [0.22, 0.0, 0.5], [
                 box("Pod", [0, 0, 0], [0.08, 0.1, 0.26], METAL),
@@ -288,7 +289,7 @@ def fill_bar():
     rect_full = {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
     return {
         "name": "FillBar",
-        "position": [0, 2.05, 0],
+        "position": [0, 2.45, 0],
         "scale": [0.01, 0.01, 0.01],
         "components": [{"type": "Canvas", "worldSpace": True},
                        {"type": "UiRect", "sizeDelta": [120, 18]}],
@@ -321,9 +322,9 @@ def gun():
         "children": [
             {"name": "Models", "position": [0, 0.9, 0],
              "children": [pistol(), smg(), shotgun(), assault_rifle(), machine_gun(), rotary_gun()]},
-            {"name": "BulletSpawn", "position": [0, 0.98, 0.6]},
-            {"name": "LevelText", "position": [0, 1.6, 0],
-             "components": [{"type": "WorldText", "text": "Lv.1", "fontSize": 0.42,
+            {"name": "BulletSpawn", "position": [0, 0.98, 0.58]},  # the pistol's muzzle
+            {"name": "LevelText", "position": [0, 2.0, 0],
+             "components": [{"type": "WorldText", "text": "Lv.1", "fontSize": 0.36,
                              "color": "#FFFFFF", "outlineWidth": 3, "outlineColor": "#000000D0"}]},
             fill_bar(),
         ],

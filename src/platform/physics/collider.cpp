@@ -16,7 +16,8 @@ Rigidbody* Collider::AttachedRigidbody() const {
 
 void Collider::OnEnable() {
   physics::CheckFinite(*this, "center", center);
-  if (kind_ == Kind::Box) physics::CheckSize(*this, "size", static_cast<BoxCollider*>(this)->size, 1.0f);
+  if (kind_ == Kind::Box)
+    physics::CheckSize(*this, "size", static_cast<BoxCollider*>(this)->size, 1.0f);
   if (kind_ == Kind::Sphere)
     physics::CheckSize(*this, "radius", static_cast<SphereCollider*>(this)->radius, 0.5f);
   if (PhysicsWorld* world = PhysicsWorld::Current()) world->Add(*this);

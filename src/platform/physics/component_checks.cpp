@@ -1,8 +1,8 @@
 #include "platform/physics/component_checks.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "platform/core/log.h"
 
@@ -37,7 +37,8 @@ void CheckSize(const Component& owner, const char* field, Vec3& value, float fal
 
 void CheckPositive(const Component& owner, const char* field, float& value, float fallback) {
   if (std::isfinite(value) && value > 0.0f) return;
-  Report(owner, field, fmt::format("must be a positive number, found {}; using {}", value, fallback));
+  Report(owner, field,
+         fmt::format("must be a positive number, found {}; using {}", value, fallback));
   value = fallback;
 }
 

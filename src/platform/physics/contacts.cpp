@@ -8,7 +8,9 @@ namespace rf::physics {
 namespace {
 // A registered collider is enabled on an active node (it leaves on OnDisable), so only a pending
 // destruction, which has no callback before the end of the frame, is left to check.
-bool InPlay(const Collider* c) { return c && !c->IsDestroyPending(); }
+bool InPlay(const Collider* c) {
+  return c && !c->IsDestroyPending();
+}
 bool Involves(const ColliderKey& a, const ColliderKey& b, const ColliderKey& key) {
   return a.serial == key.serial || b.serial == key.serial;
 }
@@ -99,9 +101,12 @@ void ContactTracker::DiffAndDeliver() {
 
 void ContactTracker::Deliver(const Pending& p) {
   switch (p.event) {
-    case Event::Enter: return DeliverEnter(open_[p.index]);
-    case Event::Stay: return DeliverStay(open_[p.index]);
-    case Event::Exit: return DeliverExit(exits_[p.index]);
+    case Event::Enter:
+      return DeliverEnter(open_[p.index]);
+    case Event::Stay:
+      return DeliverStay(open_[p.index]);
+    case Event::Exit:
+      return DeliverExit(exits_[p.index]);
   }
 }
 
@@ -145,11 +150,18 @@ bool ContactTracker::CallSide(Event event, ColliderKey self_key, ColliderKey oth
   // Index-based: a callback may add components to the node.
   for (size_t i = 0; i < node->Components().size(); ++i) {
     Component* c = node->Components()[i].get();
-    if (!c->Enabled() || c->IsDestroyPending()) continue;
+    // The collider itself has no handlers (its class is final); every other component may.
+    if (c == self || !c->Enabled() || c->IsDestroyPending()) continue;
     switch (event) {
-      case Event::Enter: c->OnTriggerEnter(*other); break;
-      case Event::Stay: c->OnTriggerStay(*other); break;
-      case Event::Exit: c->OnTriggerExit(*other); break;
+      case Event::Enter:
+        c->OnTriggerEnter(*other);
+        break;
+      case Event::Stay:
+        c->OnTriggerStay(*other);
+        break;
+      case Event::Exit:
+        c->OnTriggerExit(*other);
+        break;
     }
     // Colliders go away only through Leave, so their memory is safe to touch until it runs;
     // after one, look them up again.

@@ -22,17 +22,29 @@ struct ColliderKey {
   uint32_t serial = 0;
 };
 
-// What delivery needs to know about the colliders.
+// The registered colliders by slot, as the physics world keeps them.
+struct ColliderRecord {
+  Collider* collider = nullptr;  // null for a free slot
+  uint32_t serial = 0;
+};
+
 class ColliderDirectory {
  public:
-  virtual ~ColliderDirectory() = default;
+  explicit ColliderDirectory(const std::vector<ColliderRecord>& records) : records_(records) {}
   // The collider registered under that key, or null once it has left.
-  virtual Collider* Find(ColliderKey key) const = 0;
+  Collider* Find(ColliderKey key) const {
+    if (key.slot >= records_.size()) return nullptr;
+    const ColliderRecord& r = records_[key.slot];
+    return r.serial == key.serial ? r.collider : nullptr;
+  }
+
+ private:
+  const std::vector<ColliderRecord>& records_;
 };
 
 class ContactTracker {
  public:
-  explicit ContactTracker(const ColliderDirectory& directory) : directory_(directory) {}
+  explicit ContactTracker(const std::vector<ColliderRecord>& records) : directory_(records) {}
 
   // Overlaps of this step, in any order; each pair once.
   void BeginStep() { current_.clear(); }
@@ -72,7 +84,7 @@ class ContactTracker {
   void Opened(const Contact& c);
   void Ended(const Contact& c);
 
-  const ColliderDirectory& directory_;
+  ColliderDirectory directory_;
   std::vector<Contact> current_;
   std::vector<Contact> scratch_;
   std::vector<Contact> open_;

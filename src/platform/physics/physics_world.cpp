@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/physics/body_access.h"
 #include "platform/physics/collider.h"
@@ -22,7 +23,9 @@ constexpr uint8_t kHasBody = 2;
 constexpr uint32_t kNoBody = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t kPrefetchAhead = 8;
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 inline physics::WorldShape ShapeOf(const Collider& c, const physics::Pose& pose) {
   if (c.GetKind() == Collider::Kind::Sphere)
@@ -43,11 +46,10 @@ uint32_t TakeSlot(std::vector<Slot>& slots, std::vector<uint32_t>& free) {
 
 }  // namespace
 
-struct PhysicsWorld::Impl final : physics::ColliderDirectory {
-  struct ColliderSlot {
-    Collider* collider = nullptr;  // registered; it unregisters before it goes away
-    uint32_t serial = 0;
-    bool has_prev = false;  // prev_center holds where it was at the last step
+struct PhysicsWorld::Impl {
+  // Where a registered collider was at the last step, by slot (beside the records).
+  struct Sweep {
+    bool has_prev = false;
     Vec3 prev_center{0.0f};
   };
   struct BodySlot {
@@ -67,13 +69,7 @@ struct PhysicsWorld::Impl final : physics::ColliderDirectory {
   };
 
   explicit Impl(const PhysicsSettings& s)
-      : settings(s), grid(s.cell_size), contacts(*this), solids(s) {}
-
-  Collider* Find(physics::ColliderKey key) const override {
-    if (key.slot >= colliders.size()) return nullptr;
-    const ColliderSlot& s = colliders[key.slot];
-    return s.serial == key.serial ? s.collider : nullptr;
-  }
+      : settings(s), grid(s.cell_size), contacts(colliders), solids(s) {}
 
   // The body slot of the nearest body on the node or an ancestor.
   uint32_t OwnerOf(const Node* node) const {
@@ -91,7 +87,9 @@ struct PhysicsWorld::Impl final : physics::ColliderDirectory {
   void AddPairIfTouching(uint32_t i, uint32_t j);
 
   PhysicsSettings settings;
-  std::vector<ColliderSlot> colliders;
+  // Registered colliders; each unregisters before it goes away.
+  std::vector<physics::ColliderRecord> colliders;
+  std::vector<Sweep> sweeps;
   std::vector<uint32_t> free_colliders;
   std::vector<BodySlot> bodies;
   std::vector<uint32_t> free_bodies;
@@ -126,7 +124,7 @@ void PhysicsWorld::Impl::Scan(PhysicsWorld& world) {
 
 void PhysicsWorld::Impl::SyncSolids() {
   parts.clear();
-  for (const ColliderSlot& s : colliders) {
+  for (const physics::ColliderRecord& s : colliders) {
     const Collider* c = s.collider;
     if (!c || c->isTrigger || !c->IsActiveAndEnabled()) continue;
     const Node* node = c->GetNode();
@@ -168,7 +166,8 @@ void PhysicsWorld::Impl::MoveFreeBodies(float dt) {
       continue;
     }
     Vec3 v = physics::BodyAccess::Velocity(*b) + physics::BodyAccess::PendingVelocityChange(*b);
-    v += (physics::BodyAccess::PendingAcceleration(*b) + (b->useGravity ? gravity : Vec3(0.0f))) * dt;
+    v += (physics::BodyAccess::PendingAcceleration(*b) + (b->useGravity ? gravity : Vec3(0.0f))) *
+         dt;
     if (b->drag > 0.0f) v *= 1.0f / (1.0f + b->drag * dt);
     Vec3 w = b->freezeRotation ? Vec3(0.0f) : physics::BodyAccess::AngularVelocity(*b);
     if (b->angularDrag > 0.0f) w *= 1.0f / (1.0f + b->angularDrag * dt);
@@ -179,7 +178,8 @@ void PhysicsWorld::Impl::MoveFreeBodies(float dt) {
     s.moved = v * dt;
     if (v != Vec3(0.0f)) node->SetPosition(node->Position() + s.moved);
     const float angle = glm::length(w) * dt;
-    if (angle > 0.0f) node->SetRotation(glm::angleAxis(angle, glm::normalize(w)) * node->Rotation());
+    if (angle > 0.0f)
+      node->SetRotation(glm::angleAxis(angle, glm::normalize(w)) * node->Rotation());
   }
 }
 
@@ -204,40 +204,43 @@ void PhysicsWorld::Impl::FindOverlaps() {
   const auto count = static_cast<uint32_t>(colliders.size());
   for (uint32_t slot = 0; slot < count; ++slot) {
     // Colliders and nodes lie all over the heap: ask for them a few slots ahead.
-    if (slot + kPrefetchAhead < count) __builtin_prefetch(colliders[slot + kPrefetchAhead].collider);
+    if (slot + kPrefetchAhead < count)
+      __builtin_prefetch(colliders[slot + kPrefetchAhead].collider);
     if (slot + kPrefetchAhead / 2 < count)
       if (const Collider* next = colliders[slot + kPrefetchAhead / 2].collider)
         __builtin_prefetch(&next->GetNode()->LocalPosition());
-    ColliderSlot& s = colliders[slot];
-    const Collider* c = s.collider;
+    const Collider* c = colliders[slot].collider;
     if (!c) continue;
+    Sweep& s = sweeps[slot];
     if (c->IsDestroyPending()) {  // registered and not pending: in play (see InPlay)
       s.has_prev = false;
       continue;
     }
+#if ROWFIRE_VALIDATE
+    RF_ASSERT(c->IsActiveAndEnabled(), "a registered collider is out of play: no OnDisable ran");
+#endif
     const Node* node = c->GetNode();
-    Entry& e = entries.emplace_back();  // filled in place: it is the biggest thing per collider
-    e.slot = slot;
-    e.shape = ShapeOf(*c, physics::WorldPose(*node));
-    if (!Finite(e.shape.center)) {
-      entries.pop_back();
+    const physics::WorldShape shape = ShapeOf(*c, physics::WorldPose(*node));
+    if (!Finite(shape.center)) {
       s.has_prev = false;
       continue;
     }
-    e.owner = OwnerOf(node);
+    const uint32_t owner = OwnerOf(node);
     // A collider seen for the first time sweeps only what its body's velocity moved it (a bullet
     // fired this step): where it was enabled may be a pool's parking place.
-    if (e.owner == kNoBody)
-      e.motion = s.has_prev ? e.shape.center - s.prev_center : Vec3(0.0f);
-    else if (!bodies[e.owner].teleported)
-      e.motion = s.has_prev ? e.shape.center - s.prev_center : bodies[e.owner].moved;
-    s.prev_center = e.shape.center;
+    Vec3 motion(0.0f);
+    if (owner == kNoBody)
+      motion = s.has_prev ? shape.center - s.prev_center : Vec3(0.0f);
+    else if (!bodies[owner].teleported)
+      motion = s.has_prev ? shape.center - s.prev_center : bodies[owner].moved;
+    s.prev_center = shape.center;
     s.has_prev = true;
-    boxes.push_back(e.motion == Vec3(0.0f) ? physics::BoundsOf(e.shape)
-                                           : physics::SweptBoundsOf(e.shape, e.motion));
-    flags.push_back((c->isTrigger ? kTrigger : 0) | (e.owner != kNoBody ? kHasBody : 0));
-    movers.push_back(e.owner != kNoBody);  // two colliders without a body never pair
-    owners.push_back(e.owner);
+    boxes.push_back(motion == Vec3(0.0f) ? physics::BoundsOf(shape)
+                                         : physics::SweptBoundsOf(shape, motion));
+    flags.push_back((c->isTrigger ? kTrigger : 0) | (owner != kNoBody ? kHasBody : 0));
+    movers.push_back(owner != kNoBody);  // two colliders without a body never pair
+    owners.push_back(owner);
+    entries.push_back(Entry{slot, owner, motion, shape});
   }
   contacts.BeginStep();
   grid.FindPairs(
@@ -279,10 +282,16 @@ void PhysicsWorld::PhysicsStep(float dt) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void PhysicsWorld::BeforeSceneUnload() { impl_->contacts.Clear(); }
+void PhysicsWorld::BeforeSceneUnload() {
+  impl_->contacts.Clear();
+}
 
-Vec3 PhysicsWorld::Gravity() const { return impl_->solids.Gravity(); }
-void PhysicsWorld::SetGravity(const Vec3& gravity) { impl_->solids.SetGravity(gravity); }
+Vec3 PhysicsWorld::Gravity() const {
+  return impl_->solids.Gravity();
+}
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+  impl_->solids.SetGravity(gravity);
+}
 
 void PhysicsWorld::DebugLines(std::vector<Vec3>& out_pairs) const {
   for (const auto& s : impl_->colliders) {
@@ -307,7 +316,9 @@ void PhysicsWorld::Add(Collider& collider) {
   if (collider.world_) return;
   Impl& im = *impl_;
   const uint32_t slot = TakeSlot(im.colliders, im.free_colliders);
-  im.colliders[slot] = Impl::ColliderSlot{&collider, im.next_serial++, false, Vec3(0.0f)};
+  if (im.sweeps.size() < im.colliders.size()) im.sweeps.resize(im.colliders.size());
+  im.colliders[slot] = physics::ColliderRecord{&collider, im.next_serial++};
+  im.sweeps[slot] = Impl::Sweep{};
   collider.world_ = this;
   collider.slot_ = slot;
 }
@@ -320,7 +331,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   // stays until the partners had their exits, which name this collider.
   collider.world_ = nullptr;
   im.contacts.Leave({slot, im.colliders[slot].serial});
-  im.colliders[slot] = Impl::ColliderSlot{};
+  im.colliders[slot] = physics::ColliderRecord{};
   im.free_colliders.push_back(slot);
 }
 

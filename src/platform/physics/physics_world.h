@@ -26,8 +26,8 @@ class Rigidbody;
 
 struct PhysicsSettings {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
-  float cell_size = 2.0f;     // trigger grid cell, metres: about twice a typical trigger volume
-  float bounciness = 0.4f;    // restitution of every solid collider (pairs multiply)
+  float cell_size = 2.0f;   // trigger grid cell, metres: about twice a typical trigger volume
+  float bounciness = 0.4f;  // restitution of every solid collider (pairs multiply)
   float friction = 0.6f;
 };
 

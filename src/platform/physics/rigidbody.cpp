@@ -23,17 +23,31 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   if (isKinematic) return;
   const float m = mass > 0.0f ? mass : 1.0f;
   switch (mode) {
-    case ForceMode::Force: pending_acceleration_ += force / m; break;
-    case ForceMode::Acceleration: pending_acceleration_ += force; break;
-    case ForceMode::Impulse: pending_velocity_change_ += force / m; break;
-    case ForceMode::VelocityChange: pending_velocity_change_ += force; break;
+    case ForceMode::Force:
+      pending_acceleration_ += force / m;
+      break;
+    case ForceMode::Acceleration:
+      pending_acceleration_ += force;
+      break;
+    case ForceMode::Impulse:
+      pending_velocity_change_ += force / m;
+      break;
+    case ForceMode::VelocityChange:
+      pending_velocity_change_ += force;
+      break;
   }
 }
 
-Vec3 Rigidbody::Position() const { return GetNode()->Position(); }
-Quat Rigidbody::Rotation() const { return GetNode()->Rotation(); }
+Vec3 Rigidbody::Position() const {
+  return GetNode()->Position();
+}
+Quat Rigidbody::Rotation() const {
+  return GetNode()->Rotation();
+}
 
-void Rigidbody::MovePosition(const Vec3& position) { GetNode()->SetPosition(position); }
+void Rigidbody::MovePosition(const Vec3& position) {
+  GetNode()->SetPosition(position);
+}
 
 void Rigidbody::SetPosition(const Vec3& position) {
   GetNode()->SetPosition(position);

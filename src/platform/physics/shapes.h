@@ -1,9 +1,8 @@
 #pragma once
 // Collider shapes in world space and the exact overlap tests between them, including the swept
 // test that keeps fast small volumes from passing through thin ones between two steps.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/scene/node.h"
 

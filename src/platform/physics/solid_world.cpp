@@ -1,8 +1,8 @@
 #include "platform/physics/solid_world.h"
 
-#include <algorithm>
-
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 
 #include "platform/physics/body_access.h"
 #include "platform/physics/rigidbody.h"
@@ -17,11 +17,21 @@ constexpr float kRollingFriction = 0.02f;  // so that round debris comes to rest
 // one sub-step of travel before it is pushed out.
 constexpr int kSubSteps = 2;
 
-btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+btVector3 ToBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+btTransform ToBt(const Vec3& p, const Quat& q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
 
 bool SamePose(const Pose& a, const Pose& b) {
   return glm::all(glm::lessThanEqual(glm::abs(a.position - b.position), Vec3(kPoseTolerance))) &&
@@ -102,9 +112,9 @@ struct SolidWorld::Impl {
     return it != bodies.end() && (*it)->owner_serial == serial ? it->get() : nullptr;
   }
   Static* FindStatic(uint32_t serial) {
-    auto it = std::lower_bound(statics.begin(), statics.end(), serial, [](const auto& s, uint32_t k) {
-      return s->part.collider_serial < k;
-    });
+    auto it =
+        std::lower_bound(statics.begin(), statics.end(), serial,
+                         [](const auto& s, uint32_t k) { return s->part.collider_serial < k; });
     return it != statics.end() && (*it)->part.collider_serial == serial ? it->get() : nullptr;
   }
 
@@ -147,8 +157,9 @@ void SolidWorld::Impl::SyncStatic(const SolidPart& part) {
   if (!s) {
     auto fresh = std::make_unique<Static>();
     fresh->part.collider_serial = part.collider_serial;
-    auto at = std::lower_bound(statics.begin(), statics.end(), part.collider_serial,
-                               [](const auto& x, uint32_t k) { return x->part.collider_serial < k; });
+    auto at =
+        std::lower_bound(statics.begin(), statics.end(), part.collider_serial,
+                         [](const auto& x, uint32_t k) { return x->part.collider_serial < k; });
     s = statics.insert(at, std::move(fresh))->get();
   } else {
     world.removeCollisionObject(s->object.get());
@@ -289,8 +300,12 @@ void SolidWorld::Impl::Pull(Body& b) {
 SolidWorld::SolidWorld(const PhysicsSettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
 SolidWorld::~SolidWorld() = default;
 
-void SolidWorld::SetGravity(const Vec3& gravity) { impl_->world.setGravity(ToBt(gravity)); }
-Vec3 SolidWorld::Gravity() const { return FromBt(impl_->world.getGravity()); }
+void SolidWorld::SetGravity(const Vec3& gravity) {
+  impl_->world.setGravity(ToBt(gravity));
+}
+Vec3 SolidWorld::Gravity() const {
+  return FromBt(impl_->world.getGravity());
+}
 
 void SolidWorld::Sync(std::vector<SolidPart>& parts) {
   std::sort(parts.begin(), parts.end(), [](const SolidPart& x, const SolidPart& y) {
@@ -332,8 +347,12 @@ void SolidWorld::Step(float dt) {
   for (auto& b : impl_->bodies) impl_->Pull(*b);
 }
 
-void SolidWorld::Clear() { impl_->Clear(); }
+void SolidWorld::Clear() {
+  impl_->Clear();
+}
 
-size_t SolidWorld::BodyCount() const { return impl_->bodies.size(); }
+size_t SolidWorld::BodyCount() const {
+  return impl_->bodies.size();
+}
 
 }  // namespace rf::physics

@@ -9,7 +9,6 @@ namespace {
 // A box over more cells than this is cheaper to test against every box than to enter everywhere.
 constexpr int64_t kMaxCellsPerBox = 64;
 constexpr uint32_t kMinBuckets = 1024;
-constexpr uint32_t kFillMark = 0x80000000u;
 constexpr float kTallCells = 4.0f;
 }  // namespace
 
@@ -76,53 +75,56 @@ void TriggerGrid::Build(const std::vector<Aabb>& boxes, const std::vector<uint8_
   }
 
   // The table only grows, so that the bucket arrays are allocated once for the largest scene.
-  const uint32_t wanted = std::bit_ceil(std::max<uint32_t>(kMinBuckets, uint32_t(cells / 2)));
+  // Only the buckets in use are visited and reset afterwards: the table is mostly empty.
+  const uint32_t wanted = std::bit_ceil(std::max<uint32_t>(kMinBuckets, uint32_t(cells)));
   if (wanted > mask_ + 1 || stamps_.empty()) {
     mask_ = wanted - 1;
-    stamps_.resize(wanted);
-    starts_.resize(size_t(wanted) + 1);
-    cursor_.resize(wanted);
+    stamps_.assign(wanted, 0);
+    buckets_.assign(wanted, Bucket{});
   }
-  const uint32_t buckets = mask_ + 1;
-  std::fill(stamps_.begin(), stamps_.begin() + buckets, 0u);
-  std::fill(cursor_.begin(), cursor_.begin() + buckets, 0u);
-
+  // Stamps carry the build number, so a stamp left by an earlier build never matches.
+  ++build_;
+  auto stamp = [&](uint32_t i, uint64_t pass) { return (build_ << 33) | (pass << 32) | i; };
+  touched_.clear();
+  auto count_in = [&](uint32_t bucket) {
+    if (buckets_[bucket].count++ == 0) touched_.push_back(bucket);
+  };
   for (uint32_t i = 0; i < n; ++i) {
     CellRange& r = ranges_[i];
     if (r.big) continue;
-    const int64_t count = int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) *
-                          (r.hi[2] - r.lo[2] + 1);
+    const int64_t count =
+        int64_t(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) * (r.hi[2] - r.lo[2] + 1);
     if (count <= kCachedBuckets) {
       CacheBuckets(r);
-      for (int k = 0; k < r.cached; ++k) ++cursor_[r.buckets[k]];
+      for (int k = 0; k < r.cached; ++k) count_in(r.buckets[k]);
       continue;
     }
     ForEachBucketOf(i, [&](uint32_t b) {
-      if (stamps_[b] == i + 1) return;
-      stamps_[b] = i + 1;
-      ++cursor_[b];
+      if (stamps_[b] == stamp(i, 0)) return;
+      stamps_[b] = stamp(i, 0);
+      count_in(b);
     });
   }
   uint32_t total = 0;
-  for (uint32_t b = 0; b < buckets; ++b) {
-    starts_[b] = total;
-    total += cursor_[b];
-    cursor_[b] = starts_[b];
+  for (uint32_t b : touched_) {
+    Bucket& bucket = buckets_[b];
+    bucket.begin = bucket.end = total;
+    total += bucket.count;
+    bucket.count = 0;
   }
-  starts_[buckets] = total;
   entries_.resize(total);
   for (int movers_pass = 1; movers_pass >= 0; --movers_pass) {
     for (uint32_t i = 0; i < n; ++i) {
       if (ranges_[i].big || (movers[i] != 0) != (movers_pass != 0)) continue;
       const CellRange& r = ranges_[i];
       if (r.cached) {
-        for (int k = 0; k < r.cached; ++k) entries_[cursor_[r.buckets[k]]++] = i;
+        for (int k = 0; k < r.cached; ++k) entries_[buckets_[r.buckets[k]].end++] = i;
         continue;
       }
       ForEachBucketOf(i, [&](uint32_t b) {
-        if (stamps_[b] == ((i + 1) | kFillMark)) return;
-        stamps_[b] = (i + 1) | kFillMark;
-        entries_[cursor_[b]++] = i;
+        if (stamps_[b] == stamp(i, 1)) return;
+        stamps_[b] = stamp(i, 1);
+        entries_[buckets_[b].end++] = i;
       });
     }
   }

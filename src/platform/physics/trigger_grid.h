@@ -58,9 +58,17 @@ class TriggerGrid {
   uint32_t mask_ = 0;
   std::vector<CellRange> ranges_;
   std::vector<uint32_t> big_;
-  std::vector<uint32_t> stamps_;  // last box put into each bucket, so a box enters a bucket once
-  std::vector<uint32_t> starts_;  // bucket b holds entries_[starts_[b], starts_[b + 1])
-  std::vector<uint32_t> cursor_;
+  // After a build, a bucket holds entries_[begin, end); count is zero between builds. Kept
+  // together so that a box's visit to a bucket is one cache line.
+  struct Bucket {
+    uint32_t count = 0;
+    uint32_t begin = 0;
+    uint32_t end = 0;
+  };
+  std::vector<Bucket> buckets_;
+  std::vector<uint64_t> stamps_;   // (build, pass, box): a box of many cells enters a bucket once
+  std::vector<uint32_t> touched_;  // buckets in use, in the order boxes first reached them
+  uint64_t build_ = 0;
   std::vector<uint32_t> entries_;
 };
 
@@ -68,9 +76,8 @@ template <class Wanted, class Found>
 void TriggerGrid::FindPairs(const std::vector<Aabb>& boxes, const std::vector<uint8_t>& movers,
                             Wanted wanted, Found found) {
   Build(boxes, movers);
-  const uint32_t buckets = mask_ + 1;
-  for (uint32_t b = 0; b < buckets; ++b) {
-    const uint32_t begin = starts_[b], end = starts_[b + 1];
+  for (const uint32_t b : touched_) {
+    const uint32_t begin = buckets_[b].begin, end = buckets_[b].end;
     // Movers come first in each bucket: pairs start at a mover and stop where the still ones do.
     for (uint32_t x = begin; x + 1 < end; ++x) {
       const uint32_t i = entries_[x];

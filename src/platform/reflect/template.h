@@ -6,7 +6,8 @@
 // "components": [{"type": "T", <field>: value, ...}], "children": [...]}. A child may instead place
 // another template: {"template": "templates/x.json", "name", transform..., "overrides":
 // {"Type": {fields}, "Child/Path:Type": {fields}}}. References are paths relative to the root of
-// the file's tree ("." is the root itself).
+// the file's tree ("." is the root itself); in overrides they are relative to the placed
+// template's root, and a leading "/" names a node of the file's tree instead ("/Row1/Right").
 #include <map>
 #include <memory>
 #include <string>

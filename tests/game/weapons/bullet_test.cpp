@@ -53,7 +53,7 @@ TEST_F(LongRangeTest, ABulletThatHitsNothingFliesItsRangeThenGoesBack) {
     Frames(1);
     ++frames;
   }
-  EXPECT_NEAR(frames, 90, 1);                // 1.5 s
+  EXPECT_NEAR(frames, 90, 1);               // 1.5 s
   EXPECT_NEAR(last - start, 45.0f, 0.75f);  // 30 units a second
   EXPECT_EQ(bullet->Parent(), ObjectPool::Instance()->PoolParent());
 }
@@ -77,7 +77,9 @@ TEST_P(BulletTargetTest, HitsOnlyDamageableNodesThatAreNoObstacles) {
   Frames(30);  // 15 units: well past the target, short of the range
   auto* counter = target->GetComponent<HitCounter>();
   EXPECT_EQ(counter ? counter->hits : 0, c.hit ? 1 : 0);
-  if (counter && c.hit) EXPECT_FLOAT_EQ(counter->total, 2.5f);
+  if (counter && c.hit) {
+    EXPECT_FLOAT_EQ(counter->total, 2.5f);
+  }
   EXPECT_EQ(bullet->GetNode()->ActiveInHierarchy(), !c.hit);
 }
 
@@ -112,7 +114,8 @@ TEST_F(WeaponsTest, AHitCountsOnceAndShowsItsEffectJustShortOfTheBullet) {
   gun->LoadWeapon(0);
   rf::TemplateRef effect;
   effect.path = "test/hit";
-  effect.asset = std::make_shared<const rf::Template>("test/hit", std::make_unique<rf::Node>("HitEffect"));
+  effect.asset =
+      std::make_shared<const rf::Template>("test/hit", std::make_unique<rf::Node>("HitEffect"));
   ObjectPool::Instance()->objectsToPool.push_back({effect, 1});
   ParticleManager::Instance()->BulletHitParticle = effect;
   // Two overlapping damageable volumes: the bullet is spent on the first.
@@ -121,7 +124,8 @@ TEST_F(WeaponsTest, AHitCountsOnceAndShowsItsEffectJustShortOfTheBullet) {
   gun->FireBullet();
   const rf::Vec3 spawn = Flying().at(0)->GetNode()->Position();
   Frames(30);
-  const int hits = first->GetComponent<HitCounter>()->hits + second->GetComponent<HitCounter>()->hits;
+  const int hits =
+      first->GetComponent<HitCounter>()->hits + second->GetComponent<HitCounter>()->hits;
   EXPECT_EQ(hits, 1);
   rf::Node* shown = scene().FindRoot("HitEffect");
   ASSERT_NE(shown, nullptr);
@@ -177,10 +181,9 @@ TEST_F(WeaponsTest, ABulletWithoutATrailIsColouredOnItsMaterialOnly) {
 TEST_F(WeaponsTest, AfterTheStartTheRowFiresAheadOfItself) {
   Scenario script;
   std::vector<rf::reflect::Issue> issues;
-  ASSERT_TRUE(Scenario::Parse(
-      rf::reflect::Json::parse(R"({"frames": 35, "events": [{"frame": 1,
+  ASSERT_TRUE(Scenario::Parse(rf::reflect::Json::parse(R"({"frames": 35, "events": [{"frame": 1,
                                    "call": "EX_GameManager.StartGame"}]})"),
-      "inline", script, issues));
+                              "inline", script, issues));
   gun->LoadWeapon(0);
   rf::reflect::Json last;
   RunScenario(*host, script, [&](int, const rf::reflect::Json& dump) { last = dump; });

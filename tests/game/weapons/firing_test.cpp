@@ -45,7 +45,8 @@ TEST_F(WeaponsTest, ShotRateRisesWithFireRateUpToItsCap) {
   struct Case {
     float fire_rate;
     float shots_per_second;
-  } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 2.0f}, {1.0f, 4.0f}, {4.0f, 16.0f}, {100.0f, 30.0f}};
+  } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f},  {0.5f, 2.0f},
+               {1.0f, 4.0f},  {4.0f, 16.0f}, {100.0f, 30.0f}};
   GunAnimator* animator = gun->Animator();
   for (const Case& c : cases) {
     animator->SetFloat(GunAnimator::kFireRate, c.fire_rate);
@@ -73,7 +74,8 @@ TEST_F(WeaponsTest, BulletDamageIsTheGunDamageTimesTheRowFactor) {
   struct Case {
     int guns;
     float damage;
-  } cases[] = {{1, 6.0f}, {2, 5.0f}, {3, 4.4f}, {4, 4.0f}, {5, 3.6f}, {6, 3.2f}, {7, 3.0f}, {9, 3.0f}};
+  } cases[] = {{1, 6.0f}, {2, 5.0f}, {3, 4.4f}, {4, 4.0f},
+               {5, 3.6f}, {6, 3.2f}, {7, 3.0f}, {9, 3.0f}};
   gun->SetLevel(3);
   gun->LoadWeapon(3);
   ASSERT_EQ(gun->CurrentDamage(), 4);

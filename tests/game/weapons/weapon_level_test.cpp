@@ -1,5 +1,7 @@
 // The level model of a gun and the ways a level rises: what a level shows, how an evolve animates
 // into it, and how the saved level lifts the other guns of the scene.
+#include "weapons/weapon_level.h"
+
 #include <cmath>
 
 #include "game/weapons/weapons_fixture.h"
@@ -7,7 +9,6 @@
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_label.h"
-#include "weapons/weapon_level.h"
 
 namespace rowfire::testing {
 namespace {
@@ -25,7 +26,8 @@ std::vector<float> LevelOffsets(const WeaponController& gun) {
   std::vector<float> offsets;
   for (rf::MeshRenderer* r : renderers)
     for (const auto& m : r->materials) {
-      EXPECT_NE(m->Name(), "texture 1") << "a shared level texture is left on " << r->GetNode()->Name();
+      EXPECT_NE(m->Name(), "texture 1")
+          << "a shared level texture is left on " << r->GetNode()->Name();
       if (m->Name() == "texture 1 (Instance)") offsets.push_back(m->TextureOffset().y);
     }
   return offsets;
@@ -48,8 +50,8 @@ struct LevelCase {
 
 TEST_F(WeaponsTest, EachLevelShowsItsModelAttachmentsRowLabelAndDamage) {
   const LevelCase cases[] = {
-      {0, 0, 0, 0, "Lv.1", 1},     {4, 0, 4, 4, "Lv.5", 5},     {5, 0, 5, 5, "Lv.6", 6},
-      {6, 1, 0, 6, "Lv.7", 7},     {35, 5, 5, 35, "Lv.36", 36}, {36, 5, 0, 0, "Lv.37", 37},
+      {0, 0, 0, 0, "Lv.1", 1}, {4, 0, 4, 4, "Lv.5", 5},     {5, 0, 5, 5, "Lv.6", 6},
+      {6, 1, 0, 6, "Lv.7", 7}, {35, 5, 5, 35, "Lv.36", 36}, {36, 5, 0, 0, "Lv.37", 37},
   };
   for (const LevelCase& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
@@ -74,7 +76,7 @@ TEST_F(WeaponsTest, EachLevelShowsItsModelAttachmentsRowLabelAndDamage) {
 TEST(WeaponLevelModel, MapsLevelsBeyondTheModels) {
   struct Case {
     int level, models, step, index, attachments, added;
-  } cases[] = {{0, 6, 0, 0, 0, 0},    {5, 6, 0, 0, 5, -1},  {6, 6, 1, 1, 0, 0},
+  } cases[] = {{0, 6, 0, 0, 0, 0},   {5, 6, 0, 0, 5, -1},   {6, 6, 1, 1, 0, 0},
                {41, 6, 6, 5, 5, -1}, {-1, 6, -1, 0, 5, -1}, {7, 3, 2, 2, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + " of " + std::to_string(c.models));

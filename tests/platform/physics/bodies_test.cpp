@@ -36,9 +36,9 @@ TEST_F(PhysicsTest, DebrisLandsOnTheGroundBouncesALittleAndRests) {
     if (!touched && piece->Velocity().y > 0.0f) touched = true;  // the first rebound
     if (touched) rebound = std::max(rebound, y);
   }
-  EXPECT_GT(lowest, 0.2f);                  // never sinks into the floor
-  EXPECT_GT(rebound, lowest + 0.005f);      // it did bounce
-  EXPECT_LT(rebound, 1.0f);                 // a little
+  EXPECT_GT(lowest, 0.2f);              // never sinks into the floor
+  EXPECT_GT(rebound, lowest + 0.005f);  // it did bounce
+  EXPECT_LT(rebound, 1.0f);             // a little
   EXPECT_NEAR(piece->Position().y, 0.25f, 0.01f);
   EXPECT_LT(glm::length(piece->Velocity()), 0.05f);
   Step(200);

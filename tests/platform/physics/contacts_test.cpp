@@ -110,8 +110,8 @@ TEST_F(PhysicsTest, RotatedBoxesUseTheirTrueShape) {
 
 struct FastCase {
   const char* name;
-  float speed;   // units per second along z
-  float yaw;     // rotation of the thin trigger, degrees
+  float speed;  // units per second along z
+  float yaw;    // rotation of the thin trigger, degrees
 };
 
 class FastBullet : public PhysicsTest, public ::testing::WithParamInterface<FastCase> {};
@@ -151,9 +151,15 @@ TEST_P(RemovedInCallback, StopsTheContactsOfThatColliderAtOnce) {
   first->on_enter = [&, x](Collider& other) {
     if (other.GetNode()->Name() != "A") return;
     switch (GetParam()) {
-      case Removal::DisableCollider: x->GetComponent<BoxCollider>()->SetEnabled(false); break;
-      case Removal::Deactivate: x->SetActive(false); break;
-      case Removal::Destroy: scene().Destroy(x); break;
+      case Removal::DisableCollider:
+        x->GetComponent<BoxCollider>()->SetEnabled(false);
+        break;
+      case Removal::Deactivate:
+        x->SetActive(false);
+        break;
+      case Removal::Destroy:
+        scene().Destroy(x);
+        break;
     }
   };
   Step(3);
@@ -174,8 +180,8 @@ TEST_F(PhysicsTest, ColliderDisabledOutsideAStepExitsAndReentersWhenEnabled) {
   Step(1);
   box->SetEnabled(true);
   Step(1);
-  EXPECT_THAT(journal(), ElementsAre("1 A:Enter(X)", "1 X:Enter(A)", "1 A:Exit(X)",
-                                     "3 A:Enter(X)", "3 X:Enter(A)"));
+  EXPECT_THAT(journal(), ElementsAre("1 A:Enter(X)", "1 X:Enter(A)", "1 A:Exit(X)", "3 A:Enter(X)",
+                                     "3 X:Enter(A)"));
 }
 
 TEST_F(PhysicsTest, SceneTeardownIsNoContactEvent) {

@@ -1,11 +1,11 @@
 // The overlap machinery on its own: the grid against brute force, and the swept shape test
 // against a fine sampling of the step.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <random>
 #include <set>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 #include "platform/physics/shapes.h"
 #include "platform/physics/trigger_grid.h"
@@ -37,7 +37,9 @@ TEST(TriggerGrid, FindsExactlyTheOverlappingPairsOnce) {
       found.clear();
       grid.FindPairs(
           boxes, movers, [](uint32_t, uint32_t) { return true; },
-          [&](uint32_t i, uint32_t j) { found.insert({std::min(i, j), std::max(i, j)}); });
+          [&](uint32_t i, uint32_t j) {
+            found.insert({std::min(i, j), std::max(i, j)});
+          });
     }
     std::multiset<std::pair<uint32_t, uint32_t>> expected;
     for (uint32_t i = 0; i < boxes.size(); ++i)
@@ -48,12 +50,14 @@ TEST(TriggerGrid, FindsExactlyTheOverlappingPairsOnce) {
 }
 
 TEST(TriggerGrid, AsksOnlyAboutCandidatesAndHonoursTheFilter) {
-  const std::vector<Aabb> boxes = {{Vec3(0), Vec3(1)}, {Vec3(0.5f), Vec3(1.5f)}, {Vec3(5), Vec3(6)}};
+  const std::vector<Aabb> boxes = {
+      {Vec3(0), Vec3(1)}, {Vec3(0.5f), Vec3(1.5f)}, {Vec3(5), Vec3(6)}};
   const std::vector<uint8_t> movers = {1, 1, 1};
   TriggerGrid grid(2.0f);
   int found = 0;
-  grid.FindPairs(boxes, movers, [](uint32_t i, uint32_t j) { return i + j != 1; },
-                 [&](uint32_t, uint32_t) { ++found; });
+  grid.FindPairs(
+      boxes, movers, [](uint32_t i, uint32_t j) { return i + j != 1; },
+      [&](uint32_t, uint32_t) { ++found; });
   EXPECT_EQ(found, 0);
 }
 
@@ -127,7 +131,7 @@ TEST(Shapes, ScaleAndParentsApplyToTheWorldShape) {
   const Pose pose = WorldPose(*c);
   EXPECT_NEAR(glm::distance(pose.position, c->Position()), 0.0f, 1e-5f);
   const WorldShape box = MakeBox(pose, Vec3(0), Vec3(1, 2, 3));
-  EXPECT_TRUE(box.aligned);  // a quarter turn keeps the box on the world axes
+  EXPECT_TRUE(box.aligned);              // a quarter turn keeps the box on the world axes
   EXPECT_NEAR(box.half.x, 3.0f, 1e-5f);  // local z (3 x scale 2 / 2) now runs along x
   EXPECT_NEAR(box.half.z, 1.0f, 1e-5f);
   EXPECT_NEAR(MakeSphere(pose, Vec3(0), 0.5f).Radius(), 1.0f, 1e-6f);

@@ -1,12 +1,12 @@
 #pragma once
 // A headless host with a physics world, stepped one frame (one physics step) at a time, and a
 // recorder component that journals every trigger callback as "frame label:Event(other node)".
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/log.h"
 #include "platform/host.h"
