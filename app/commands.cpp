@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/options.h"
+#include "app/storm.h"
 #include "app/window.h"
 #include "framework/scenario.h"
 #include "platform/analytics/publisher_analytics.h"
@@ -20,6 +21,7 @@ int Usage() {
                "usage: rowfire [--headless] [--frames N] [--seed S] [--scene FILE]\n"
                "       rowfire --screenshot FILE.png [--frames N] [--hidden] [--script FILE.json]\n"
                "       rowfire run --script FILE.json [--frames N] [--seed S] [--dump OUT.json]\n"
+               "       rowfire storm [G R T]\n"
                "       rowfire validate\n"
                "       rowfire prefs list | get KEY | set KEY VALUE | reset\n");
   return 2;
@@ -97,6 +99,7 @@ int Main(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "validate")
     return Validate({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "run") return RunScript({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "storm") return Storm({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "prefs")
     return PrefsTool({args.begin() + 1, args.end()});
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(), 0;

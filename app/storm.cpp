@@ -192,9 +192,9 @@ bool ParseArgs(const std::vector<std::string>& args, StormConfig& config) {
     int* value;
     long max;
   };
-  const Arg spec[] = {{"G (shooters)", &config.shooters, 1000},
-                      {"R (bullets per second per shooter)", &config.rate, 600},
-                      {"T (targets)", &config.targets, 10000}};
+  const Arg limits[] = {{"G (shooters)", &config.shooters, 1000},
+                        {"R (bullets per second per shooter)", &config.rate, 600},
+                        {"T (targets)", &config.targets, 10000}};
   if (args.size() > 3) {
     std::fprintf(stderr, "rowfire storm: at most three arguments (G R T), got %zu\n", args.size());
     return false;
@@ -208,12 +208,12 @@ bool ParseArgs(const std::vector<std::string>& args, StormConfig& config) {
     } catch (...) {
       used = 0;
     }
-    if (used != text.size() || text.empty() || value < 1 || value > spec[k].max) {
+    if (used != text.size() || text.empty() || value < 1 || value > limits[k].max) {
       std::fprintf(stderr, "rowfire storm: %s must be a whole number from 1 to %ld, got \"%s\"\n",
-                   spec[k].name, spec[k].max, text.c_str());
+                   limits[k].name, limits[k].max, text.c_str());
       return false;
     }
-    *spec[k].value = static_cast<int>(value);
+    *limits[k].value = static_cast<int>(value);
   }
   return true;
 }

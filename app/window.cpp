@@ -1,5 +1,8 @@
 #include "app/window.h"
 
+#include "platform/overlay/overlay.h"
+#include "platform/physics/physics_world.h"
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -72,6 +75,10 @@ int RunWindow(std::unique_ptr<rf::Host> host, const WindowOptions& o) {
   }
   rf::log::Info("window: OpenGL " + display->GlVersion());
   rf::render::Install(*host, {display.get()});
+  // F1 shows the collider wireframes of the physics world.
+  if (auto* overlay = host->Get<rf::Overlay>())
+    if (auto* physics = host->Get<rf::PhysicsWorld>())
+      overlay->SetColliderLines([physics](std::vector<rf::Vec3>& pairs) { physics->DebugLines(pairs); });
   int status = 1;
   if (LoadScene(*host, o.scene))
     status = Loop(*host, *display, o);

@@ -4,15 +4,18 @@
 //   2. bodies move: the solid simulation (Bullet) steps, and bodies without solid colliders are
 //      integrated here; dynamic bodies write their pose back to their nodes;
 //   3. trigger overlaps: every live collider's swept shape goes through our own grid and the exact
-//      shape tests (Bullet never sees triggers);
+//      shape tests (Bullet never sees triggers). A collider sweeps from where it was at the last
+//      step, however it got here (velocity, tween, parent); a collider just enabled sweeps only
+//      its body's own motion, and Rigidbody::SetPosition is a teleport that does not sweep;
 //   4. delivery: the buffered enter / stay / exit contacts go to the components of each
 //      collider's own node, in the order of the colliders' registration.
 // Pair rule: a pair is reported when at least one collider is a trigger and at least one side has
-// a body on its node or an ancestor. A collider that leaves (disabled, deactivated, destroyed)
-// ends its contacts at once: each partner that was told of the contact gets its exit then, and
-// the leaving collider's node hears nothing more. A node deactivated or destroyed in a callback
-// gets no further callbacks in that step. Install it before the scene is built; colliders and
-// bodies register themselves when they are enabled.
+// a body on its node or an ancestor; two colliders of the same body never pair. A collider that
+// leaves (disabled, deactivated, destroyed) ends its contacts at once: each partner that was told
+// of the contact gets its exit then, and the leaving collider's node hears nothing more. A node
+// deactivated or destroyed in a callback gets no further callbacks in that step. Colliders and
+// bodies register themselves when they are enabled; those enabled before the world was installed
+// join at its first step.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -91,9 +91,9 @@ TEST_F(WeaponsTest, BulletDamageIsTheGunDamageTimesTheRowFactor) {
 }
 
 TEST_F(WeaponsTest, EachShotLeavesTheMuzzleWithTheGunsLevel) {
+  Frames(1);  // the first frame loads the saved evolution onto the starting gun
   gun->SetLevel(13);
   gun->LoadWeapon(13);  // model 2
-  Frames(1);            // the scene's first frame runs no physics step
   gun->FireBullet();
   ASSERT_EQ(Flying().size(), 1u);
   BulletBehaviour* bullet = Flying()[0];

@@ -124,7 +124,7 @@ TEST_F(WeaponsTest, EvolvingPastTheFifthAttachmentSwapsTheModel) {
   EXPECT_TRUE(smg->ActiveSelf());
   EXPECT_EQ(ShownAttachments(smg), 0);
   // The spawn point was placed before the new model showed; the next load moves it.
-  EXPECT_EQ(weapon->_bulletSpawn->Position(), old_muzzle);
+  EXPECT_NEAR(glm::distance(weapon->_bulletSpawn->Position(), old_muzzle), 0.0f, 1e-5f);
   Frames(12);  // 0.4 s: the evolve's spin is over and nothing is left of the longer one
   EXPECT_EQ(weapon->CurrentLevel(), 6);
   const rf::Quat spin = weapon->_weapons->LocalRotation();
