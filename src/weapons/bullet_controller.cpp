@@ -10,6 +10,9 @@ namespace rowfire {
 
 void BulletController::Awake() {
   _renderer = GetNode()->GetComponentInChildren<rf::MeshRenderer>();
+  // Pooled bullets are created up front: their own material copy is made now, not at the
+  // first shot, so firing never allocates.
+  if (rf::MeshRenderer* renderer = _renderer.Get()) renderer->MutableMaterial(0);
 }
 
 void BulletController::SetLevel(int level) {

@@ -98,7 +98,7 @@ scene = {
                 "collectableHpIncreaseFactor": 0.05}]},
             {"name": "ObjectPool", "components": [{"type": "ObjectPool", "objectsToPool": [
                 {"template": "templates/bullet.json", "poolSize": 400},
-                {"template": "templates/effects/bullet_hit.json", "poolSize": 60},
+                {"template": "templates/effects/bullet_hit.json", "poolSize": 160},
                 {"template": "templates/effects/obstacle_hit.json", "poolSize": 6},
                 {"template": "templates/effects/money_collect.json", "poolSize": 20}]}]},
             {"name": "ParticleManager", "components": [

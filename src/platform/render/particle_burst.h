@@ -44,6 +44,7 @@ class ParticleBurst : public Component {
   // The live particles at game time `now`, appended to `out`.
   void Collect(double now, std::vector<Particle>& out) const;
 
+  void Awake() override;
   void OnEnable() override;
 
  private:
