@@ -8,6 +8,8 @@
 #include "platform/analytics/publisher_analytics.h"
 #include "player/camera_manager.h"
 #include "player/player_controller.h"
+#include "platform/physics/rigidbody.h"
+#include "weapons/gun_animator.h"
 #include "weapons/weapon_hooks.h"
 
 namespace rowfire {
@@ -62,6 +64,30 @@ void EX_GameManager::NextStage() {
   }
   if (stages) stages->Finish();
   Win();
+}
+
+}  // namespace rowfire
+
+namespace rowfire {
+namespace {
+
+// Every body in the tree under `root`, the root's own included, made kinematic or not; the
+// tree's animator switched; then the root's own body set the other way.
+void SetRagdoll(rf::Node* root, bool ragdoll) {
+  if (!root) return;
+  std::vector<rf::Rigidbody*> bodies;
+  root->GetComponentsInChildren(bodies, /*include_inactive=*/true);
+  for (rf::Rigidbody* body : bodies) body->SetKinematic(!ragdoll);
+  if (auto* animator = root->GetComponent<GunAnimator>()) animator->SetEnabled(!ragdoll);
+  if (auto* own = root->GetComponent<rf::Rigidbody>()) own->SetKinematic(ragdoll);
+}
+
+}  // namespace
+
+void EX_GameManager::CharacterRagdoll(rf::Node* characterParent) { SetRagdoll(characterParent, true); }
+
+void EX_GameManager::CharacterUnRagdoll(rf::Node* characterParent) {
+  SetRagdoll(characterParent, false);
 }
 
 }  // namespace rowfire

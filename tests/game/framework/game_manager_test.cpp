@@ -4,6 +4,7 @@
 #include "framework/number_format.h"
 #include "framework/ui_manager.h"
 #include "platform/analytics/publisher_analytics.h"
+#include "platform/physics/rigidbody.h"
 
 namespace rowfire {
 namespace {
@@ -87,6 +88,27 @@ TEST(GameManagerMath, ReturnMoneyText) {
   SetDisplayLocale(std::locale::classic());
   for (const Case& c : cases) EXPECT_EQ(EX_GameManager::ReturnMoneyText(c.money), c.expected) << c.money;
   EXPECT_EQ(EX_GameManager::ReturnMoneyText(1234, "F2"), "$1.23K");
+}
+
+}  // namespace
+}  // namespace rowfire
+
+namespace rowfire {
+namespace {
+
+TEST_F(GameManagerTest, RagdollSwitchesTheBodiesAndTheRootStaysTheOtherWay) {
+  rf::Node* root = scene().CreateNode("Character");
+  rf::Node* limb = scene().CreateNode("Limb", root);
+  auto* root_body = root->AddComponent<rf::Rigidbody>();
+  auto* limb_body = limb->AddComponent<rf::Rigidbody>();
+  root_body->SetKinematic(false);
+  limb_body->SetKinematic(true);
+  EX_GameManager::CharacterRagdoll(root);
+  EXPECT_FALSE(limb_body->IsKinematic()) << "the limbs go physical";
+  EXPECT_TRUE(root_body->IsKinematic()) << "the root's own body is made kinematic again";
+  EX_GameManager::CharacterUnRagdoll(root);
+  EXPECT_TRUE(limb_body->IsKinematic());
+  EXPECT_FALSE(root_body->IsKinematic());
 }
 
 }  // namespace
