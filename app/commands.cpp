@@ -6,10 +6,10 @@
 #include "app/options.h"
 #include "app/storm.h"
 #include "app/window.h"
-#include "framework/scenario.h"
-#include "platform/analytics/publisher_analytics.h"
 #include "framework/ex_level_manager.h"
 #include "framework/game_host.h"
+#include "framework/scenario.h"
+#include "platform/analytics/publisher_analytics.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 
@@ -96,12 +96,10 @@ int RunGame(const std::vector<std::string>& args) {
 }
 
 int Main(const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == "validate")
-    return Validate({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "validate") return Validate({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "run") return RunScript({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "storm") return Storm({args.begin() + 1, args.end()});
-  if (!args.empty() && args[0] == "prefs")
-    return PrefsTool({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "prefs") return PrefsTool({args.begin() + 1, args.end()});
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(), 0;
   return RunGame(args);
 }

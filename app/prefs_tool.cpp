@@ -12,9 +12,12 @@ namespace {
 
 const char* TypeName(rf::PrefType t) {
   switch (t) {
-    case rf::PrefType::Int: return "int";
-    case rf::PrefType::Float: return "float";
-    case rf::PrefType::String: return "string";
+    case rf::PrefType::Int:
+      return "int";
+    case rf::PrefType::Float:
+      return "float";
+    case rf::PrefType::String:
+      return "string";
   }
   return "?";
 }
@@ -65,7 +68,8 @@ int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) 
 int PrefsTool(const std::vector<std::string>& args) {
   const std::string verb = args.empty() ? "" : args[0];
   const size_t want = verb == "get" ? 2 : verb == "set" ? 3 : 1;
-  if ((verb != "list" && verb != "get" && verb != "set" && verb != "reset") || args.size() != want) {
+  if ((verb != "list" && verb != "get" && verb != "set" && verb != "reset") ||
+      args.size() != want) {
     std::fprintf(stderr, "usage: rowfire prefs list | get KEY | set KEY VALUE | reset\n");
     return 2;
   }

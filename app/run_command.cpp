@@ -46,7 +46,8 @@ int RunScript(const std::vector<std::string>& args) {
   const auto seed = flags.Int("--seed", 0, INT64_MAX);
   const auto script_file = flags.Value("--script");
   if (!flags.ok() || !script_file || !flags.Positional().empty()) {
-    std::fprintf(stderr, "rowfire run: %s\nusage: rowfire run --script FILE.json [--frames N] "
+    std::fprintf(stderr,
+                 "rowfire run: %s\nusage: rowfire run --script FILE.json [--frames N] "
                  "[--seed S] [--dump OUT.json]\n",
                  flags.ok() ? "needs --script FILE.json" : flags.error().c_str());
     return 2;

@@ -20,7 +20,8 @@ std::vector<std::string> DataFiles(const std::string& folder) {
   std::vector<std::string> out;
   const fs::path root = rf::resources::DataRoot();
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(root / folder, ec), end; !ec && it != end; it.increment(ec))
+  for (fs::recursive_directory_iterator it(root / folder, ec), end; !ec && it != end;
+       it.increment(ec))
     if (it->is_regular_file() && it->path().extension() == ".json")
       out.push_back(it->path().lexically_relative(root).generic_string());
   std::sort(out.begin(), out.end());

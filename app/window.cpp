@@ -1,13 +1,12 @@
 #include "app/window.h"
 
-#include "platform/overlay/overlay.h"
-#include "platform/physics/physics_world.h"
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/overlay/overlay.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/display.h"
 #include "platform/render/render_module.h"
 
@@ -78,7 +77,8 @@ int RunWindow(std::unique_ptr<rf::Host> host, const WindowOptions& o) {
   // F1 shows the collider wireframes of the physics world.
   if (auto* overlay = host->Get<rf::Overlay>())
     if (auto* physics = host->Get<rf::PhysicsWorld>())
-      overlay->SetColliderLines([physics](std::vector<rf::Vec3>& pairs) { physics->DebugLines(pairs); });
+      overlay->SetColliderLines(
+          [physics](std::vector<rf::Vec3>& pairs) { physics->DebugLines(pairs); });
   int status = 1;
   if (LoadScene(*host, o.scene))
     status = Loop(*host, *display, o);

@@ -2,12 +2,12 @@
 // benchmark program.
 #include "alloc_counter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-#include <execinfo.h>
-#include <unistd.h>
 
 namespace {
 

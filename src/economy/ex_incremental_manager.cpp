@@ -1,14 +1,13 @@
 #include "economy/ex_incremental_manager.h"
 
-#include "framework/ex_game_manager.h"
-#include "platform/overlay/ui_image.h"
-#include "player/player_controller.h"
-#include "weapons/weapon_controller.h"
-
 #include <algorithm>
 
 #include "economy/stored_progress.h"
 #include "framework/dp_manager.h"
+#include "framework/ex_game_manager.h"
+#include "platform/overlay/ui_image.h"
+#include "player/player_controller.h"
+#include "weapons/weapon_controller.h"
 
 namespace rowfire {
 namespace {

@@ -44,24 +44,40 @@ rf::PrefType KeyType(const std::string& key, bool* known) {
 
 namespace design {
 namespace {
-DPManager& dp() { return *DPManager::Instance(); }
+DPManager& dp() {
+  return *DPManager::Instance();
+}
 }  // namespace
-float BaseDamage() { return rf::Prefs::GetFloat(keys::kBaseDamage, dp().BaseDamage); }
-float BaseRate() { return rf::Prefs::GetFloat(keys::kBaseRate, dp().BaseFireRate); }
-float BaseRange() { return rf::Prefs::GetFloat(keys::kBaseRange, dp().BaseRange); }
+float BaseDamage() {
+  return rf::Prefs::GetFloat(keys::kBaseDamage, dp().BaseDamage);
+}
+float BaseRate() {
+  return rf::Prefs::GetFloat(keys::kBaseRate, dp().BaseFireRate);
+}
+float BaseRange() {
+  return rf::Prefs::GetFloat(keys::kBaseRange, dp().BaseRange);
+}
 float LockedGateMultiplier() {
   return rf::Prefs::GetFloat(keys::kLockedGateMultiplier, dp().LockedGateMultiplier);
 }
-float GateMultiplier() { return rf::Prefs::GetFloat(keys::kGateMultiplier, dp().GateEarnMultiplier); }
-float GateMaxEarn() { return rf::Prefs::GetFloat(keys::kGateMaxEarn, dp().GateMaxEarn); }
+float GateMultiplier() {
+  return rf::Prefs::GetFloat(keys::kGateMultiplier, dp().GateEarnMultiplier);
+}
+float GateMaxEarn() {
+  return rf::Prefs::GetFloat(keys::kGateMaxEarn, dp().GateMaxEarn);
+}
 float FinishWallDistance() {
   return rf::Prefs::GetFloat(keys::kFinishWallDistance, dp().FinishWallDistance);
 }
-std::string Levels() { return rf::Prefs::GetString(keys::kLevels, dp().Levels); }
+std::string Levels() {
+  return rf::Prefs::GetString(keys::kLevels, dp().Levels);
+}
 std::string LevelEndWallHealths() {
   return rf::Prefs::GetString(keys::kLevelEndWallHealths, dp().LevelEndWallHealths);
 }
-int ShowAds() { return rf::Prefs::GetInt(keys::kShowAds, dp().ShowAds); }
+int ShowAds() {
+  return rf::Prefs::GetInt(keys::kShowAds, dp().ShowAds);
+}
 }  // namespace design
 
 }  // namespace rowfire

@@ -48,8 +48,12 @@ inline constexpr const char* kHapticOn = "HapticOn";
 inline constexpr const char* kCheatPanelOn = "CheatPanelOn";
 inline constexpr const char* kCheatSpeedBtn = "CheatSpeedBtn";
 inline constexpr const char* kShowAds = "ShowAds";
-inline std::string IncLevel(const std::string& id) { return "Inc" + id + "Level"; }
-inline std::string IncCost(const std::string& id) { return "Inc" + id + "Cost"; }
+inline std::string IncLevel(const std::string& id) {
+  return "Inc" + id + "Level";
+}
+inline std::string IncCost(const std::string& id) {
+  return "Inc" + id + "Cost";
+}
 }  // namespace keys
 
 // The type each fixed key is stored with (the "Inc" families are int Level, float Cost).

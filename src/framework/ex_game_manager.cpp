@@ -6,9 +6,9 @@
 #include "framework/event_manager.h"
 #include "framework/ex_level_manager.h"
 #include "platform/analytics/publisher_analytics.h"
+#include "platform/physics/rigidbody.h"
 #include "player/camera_manager.h"
 #include "player/player_controller.h"
-#include "platform/physics/rigidbody.h"
 #include "weapons/gun_animator.h"
 #include "weapons/weapon_hooks.h"
 
@@ -84,7 +84,9 @@ void SetRagdoll(rf::Node* root, bool ragdoll) {
 
 }  // namespace
 
-void EX_GameManager::CharacterRagdoll(rf::Node* characterParent) { SetRagdoll(characterParent, true); }
+void EX_GameManager::CharacterRagdoll(rf::Node* characterParent) {
+  SetRagdoll(characterParent, true);
+}
 
 void EX_GameManager::CharacterUnRagdoll(rf::Node* characterParent) {
   SetRagdoll(characterParent, false);

@@ -14,9 +14,7 @@ class EX_LevelManager : public LevelManager<EX_LevelManager, EX_Level> {
   int levelCount = 0;
 
   void Awake() override;
-  std::shared_ptr<EX_Level> LoadLevel(int index) override {
-    return LevelManager::LoadLevel(index);
-  }
+  std::shared_ptr<EX_Level> LoadLevel(int index) override { return LevelManager::LoadLevel(index); }
   void LevelCompleted() {}
 
   // What creation chose, for tools and tests.

@@ -1,17 +1,17 @@
 #include "feedback/cheat_manager.h"
 #include "feedback/particle_manager.h"
-#include "player/camera_manager.h"
 #include "feedback/stage_ui_manager.h"
 #include "framework/dp_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/ex_level_manager.h"
+#include "framework/game_types.h"
 #include "framework/object_pool.h"
+#include "framework/time_manager.h"
 #include "framework/ui_manager.h"
 #include "level_end/level_end.h"
 #include "platform/reflect/operations.h"
+#include "player/camera_manager.h"
 #include "player/player_controller.h"
-#include "framework/ex_level_manager.h"
-#include "framework/game_types.h"
-#include "framework/time_manager.h"
 
 namespace rowfire {
 

@@ -17,8 +17,12 @@ rf::Vec2 GameManager<T>::GetMousePosition() {
 }
 
 namespace {
-float Wrap360(float x) { return std::clamp(x - std::floor(x / 360.0f) * 360.0f, 0.0f, 360.0f); }
-float Fold(float x) { return x > 180.0f ? x - 180.0f : x; }
+float Wrap360(float x) {
+  return std::clamp(x - std::floor(x / 360.0f) * 360.0f, 0.0f, 360.0f);
+}
+float Fold(float x) {
+  return x > 180.0f ? x - 180.0f : x;
+}
 }  // namespace
 
 template <class T>
@@ -34,8 +38,6 @@ float GameManager<T>::ClampAngle(float angle, float min, float max) {
   if (!below_max) angle = max;
   return angle;
 }
-
-
 
 template <class T>
 std::string GameManager<T>::ReturnMoneyText(float Money, const std::string& format) {

@@ -16,14 +16,16 @@ std::shared_ptr<EX_Level> LoadLevelAsset(const std::string& resource_path) {
   std::vector<rf::reflect::Issue> issues;
   rf::reflect::Json json;
   if (!rf::reflect::ParseFile(file, json, issues)) {
-    for (const auto& issue : issues) rf::log::Error("level asset \"" + resource_path + "\": " + issue.ToString());
+    for (const auto& issue : issues)
+      rf::log::Error("level asset \"" + resource_path + "\": " + issue.ToString());
     return nullptr;
   }
   auto level = std::make_shared<EX_Level>();
   rf::reflect::ReadContext ctx(file, issues, &rf::Host::Current().Templates());
   rf::reflect::Codec<EX_Level>::Read(*level, json, ctx);
   if (!issues.empty()) {
-    for (const auto& issue : issues) rf::log::Error("level asset \"" + resource_path + "\": " + issue.ToString());
+    for (const auto& issue : issues)
+      rf::log::Error("level asset \"" + resource_path + "\": " + issue.ToString());
     return nullptr;
   }
   return level;

@@ -23,7 +23,9 @@ class LevelManager : public Singleton<T> {
     return _currentLevel;
   }
   int LevelCount() const { return static_cast<int>(levels.size()); }
-  std::shared_ptr<L> LoadRandomLevel() { return LoadLevel(rf::Random::Current().Range(0, LevelCount())); }
+  std::shared_ptr<L> LoadRandomLevel() {
+    return LoadLevel(rf::Random::Current().Range(0, LevelCount()));
+  }
   std::shared_ptr<L> RestartLevel() { return LoadLevel(_currentLevelIndex); }
   std::shared_ptr<L> NextLevel() {
     if (_currentLevelIndex < LevelCount() - 1) return LoadLevel(_currentLevelIndex + 1);

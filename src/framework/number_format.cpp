@@ -41,16 +41,22 @@ std::string Group(const std::string& digits, const std::numpunct<char>& punct) {
 
 }  // namespace
 
-const std::locale& DisplayLocale() { return display_locale(); }
-void SetDisplayLocale(const std::locale& locale) { display_locale() = locale; }
+const std::locale& DisplayLocale() {
+  return display_locale();
+}
+void SetDisplayLocale(const std::locale& locale) {
+  display_locale() = locale;
+}
 
 std::string FormatNumber(double value, std::string_view format, const std::locale& locale) {
   char kind = format.empty() ? 'F' : format[0];
   int decimals = 2;
-  if (format.size() > 1) decimals = std::clamp(std::atoi(std::string(format.substr(1)).c_str()), 0, 15);
+  if (format.size() > 1)
+    decimals = std::clamp(std::atoi(std::string(format.substr(1)).c_str()), 0, 15);
   const bool grouped = kind == 'N' || kind == 'n';
   if (!grouped && kind != 'F' && kind != 'f') decimals = 2;
-  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+  if (!std::isfinite(value))
+    return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
 
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
@@ -70,6 +76,8 @@ std::string FormatNumber(double value, std::string_view format) {
   return FormatNumber(value, format, DisplayLocale());
 }
 
-std::string FormatFixed(double value, const std::string& format) { return FormatNumber(value, format); }
+std::string FormatFixed(double value, const std::string& format) {
+  return FormatNumber(value, format);
+}
 
 }  // namespace rowfire

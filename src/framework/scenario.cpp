@@ -123,8 +123,10 @@ bool ParseEvent(const Json& j, ScenarioEvent& e, std::string& why) {
              : what == "up"    ? ScenarioEvent::Kind::PointerUp
              : what == "click" ? ScenarioEvent::Kind::Click
                                : ScenarioEvent::Kind::Call;
-    if (e.kind == ScenarioEvent::Kind::Call) return why = "\"pointer\" is \"down\", \"up\" or \"click\"", false;
-    if (j.contains("at") && !ReadVec2(j["at"], e.vec)) return why = "\"at\" must be [x, y] pixels", false;
+    if (e.kind == ScenarioEvent::Kind::Call)
+      return why = "\"pointer\" is \"down\", \"up\" or \"click\"", false;
+    if (j.contains("at") && !ReadVec2(j["at"], e.vec))
+      return why = "\"at\" must be [x, y] pixels", false;
     return true;
   }
   if (j.contains("key")) {
@@ -140,10 +142,12 @@ bool ParseEvent(const Json& j, ScenarioEvent& e, std::string& why) {
 
 rf::Key KeyFromName(const std::string& name) {
   static const std::pair<const char*, rf::Key> names[] = {
-      {"Space", rf::Key::Space}, {"S", rf::Key::S},         {"R", rf::Key::R},
-      {"C", rf::Key::C},         {"Z", rf::Key::Z},         {"Left", rf::Key::Left},
-      {"Right", rf::Key::Right}, {"Up", rf::Key::Up},       {"Down", rf::Key::Down},
-      {"LeftShift", rf::Key::LeftShift}, {"Escape", rf::Key::Escape}, {"F1", rf::Key::F1},
+      {"Space", rf::Key::Space},   {"S", rf::Key::S},
+      {"R", rf::Key::R},           {"C", rf::Key::C},
+      {"Z", rf::Key::Z},           {"Left", rf::Key::Left},
+      {"Right", rf::Key::Right},   {"Up", rf::Key::Up},
+      {"Down", rf::Key::Down},     {"LeftShift", rf::Key::LeftShift},
+      {"Escape", rf::Key::Escape}, {"F1", rf::Key::F1},
       {"Enter", rf::Key::Enter}};
   for (const auto& [n, k] : names)
     if (name == n) return k;
@@ -162,7 +166,8 @@ bool Scenario::Parse(const Json& json, const std::string& file, Scenario& out,
         it.key() != "dumps" && it.key() != "comment")
       issues.push_back({file, "/" + it.key(), "unknown key"});
   if (json.contains("seed")) {
-    if (json["seed"].is_number_unsigned() || (json["seed"].is_number_integer() && json["seed"].get<int64_t>() >= 0))
+    if (json["seed"].is_number_unsigned() ||
+        (json["seed"].is_number_integer() && json["seed"].get<int64_t>() >= 0))
       out.seed = json["seed"].get<uint64_t>();
     else
       issues.push_back({file, "/seed", "expected a whole number from 0"});
@@ -192,7 +197,8 @@ bool Scenario::Parse(const Json& json, const std::string& file, Scenario& out,
   }
   const Json dumps = json.value("dumps", Json::array());
   for (size_t i = 0; dumps.is_array() && i < dumps.size(); ++i) {
-    if (dumps[i].is_number_integer() && dumps[i].get<int64_t>() >= 1 && dumps[i].get<int64_t>() <= 100'000'000)
+    if (dumps[i].is_number_integer() && dumps[i].get<int64_t>() >= 1 &&
+        dumps[i].get<int64_t>() <= 100'000'000)
       out.dumps.push_back(dumps[i].get<int>());
     else
       issues.push_back({file, "/dumps/" + std::to_string(i), "expected a frame number from 1"});
@@ -208,8 +214,8 @@ void ApplyScenarioPrefs(const Json& prefs, rf::PrefsStore& store, std::vector<Is
     bool known = false;
     const rf::PrefType type = KeyType(it.key(), &known);
     const Json& v = it.value();
-    if (type == rf::PrefType::Int && v.is_number_integer() &&
-        v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
+    if (type == rf::PrefType::Int && v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
+        v.get<int64_t>() <= INT32_MAX)
       store.SetInt(it.key(), v.get<int>());
     else if (type == rf::PrefType::Float && v.is_number())
       store.SetFloat(it.key(), v.get<float>());

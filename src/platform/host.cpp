@@ -57,7 +57,9 @@ Host& Host::Current() {
   return *current_host;
 }
 
-Host* Host::CurrentOrNull() { return current_host; }
+Host* Host::CurrentOrNull() {
+  return current_host;
+}
 
 void Host::ApplySceneSettings(const reflect::Json& settings) {
   if (!settings.is_object()) return;
@@ -84,7 +86,8 @@ bool Host::LoadSceneFile(const std::string& data_path) {
   if (json.contains("settings")) ApplySceneSettings(json["settings"]);
   // The scene's roots are read as the children of one unnamed root, so references between
   // them are paths from the scene top ("Player/Weapons").
-  reflect::Json top = {{"name", "<scene>"}, {"children", json.value("nodes", reflect::Json::array())}};
+  reflect::Json top = {{"name", "<scene>"},
+                       {"children", json.value("nodes", reflect::Json::array())}};
   reflect::ReadContext ctx(data_path, last_issues_, &templates_);
   std::unique_ptr<Node> prototype = templates_.BuildTree(top, ctx);
   if (!prototype || !last_issues_.empty()) {
@@ -160,15 +163,15 @@ void Host::Frame(double real_elapsed) {
   ++time_.frame_count;
 
   input_.BeginFrame();
-  for (auto& m : modules_) m->PollInput(input_);     // 1
-  scene_->RunStarts();                               // 2
-  RunPhysicsSteps();                                 // 3
-  scene_->RunUpdates();                              // 4
+  for (auto& m : modules_) m->PollInput(input_);          // 1
+  scene_->RunStarts();                                    // 2
+  RunPhysicsSteps();                                      // 3
+  scene_->RunUpdates();                                   // 4
   for (auto& m : modules_) m->Advance(time_.delta_time);  // 5
-  scene_->RunTimedRoutines(time_.time);              // 6
-  scene_->RunLateUpdates();                          // 7
-  for (auto& m : modules_) m->Render();              // 8
-  scene_->FlushDestroyed();                          // 9
+  scene_->RunTimedRoutines(time_.time);                   // 6
+  scene_->RunLateUpdates();                               // 7
+  for (auto& m : modules_) m->Render();                   // 8
+  scene_->FlushDestroyed();                               // 9
 #if ROWFIRE_VALIDATE
   std::string problem;
   RF_ASSERT(scene_->Validate(&problem), problem.c_str());
@@ -189,46 +192,94 @@ void Host::Quit() {
 // --- static accessors --------------------------------------------------------------------------
 
 namespace Time {
-float DeltaTime() { return Host::Current().GetTime().delta_time; }
-float UnscaledDeltaTime() { return Host::Current().GetTime().unscaled_delta_time; }
-float FixedDeltaTime() { return Host::Current().GetTime().fixed_delta_time; }
-double GameTime() { return Host::Current().GetTime().time; }
-float TimeScale() { return Host::Current().GetTime().time_scale; }
-void SetTimeScale(float scale) { Host::Current().GetTime().time_scale = std::max(0.0f, scale); }
-long FrameCount() { return Host::Current().GetTime().frame_count; }
+float DeltaTime() {
+  return Host::Current().GetTime().delta_time;
+}
+float UnscaledDeltaTime() {
+  return Host::Current().GetTime().unscaled_delta_time;
+}
+float FixedDeltaTime() {
+  return Host::Current().GetTime().fixed_delta_time;
+}
+double GameTime() {
+  return Host::Current().GetTime().time;
+}
+float TimeScale() {
+  return Host::Current().GetTime().time_scale;
+}
+void SetTimeScale(float scale) {
+  Host::Current().GetTime().time_scale = std::max(0.0f, scale);
+}
+long FrameCount() {
+  return Host::Current().GetTime().frame_count;
+}
 }  // namespace Time
 
 namespace Application {
-void SetTargetFrameRate(int fps) { Host::Current().GetTime().target_frame_rate = fps; }
-int TargetFrameRate() { return Host::Current().GetTime().target_frame_rate; }
-bool IsQuitting() { return Host::Current().QuitRequested(); }
+void SetTargetFrameRate(int fps) {
+  Host::Current().GetTime().target_frame_rate = fps;
+}
+int TargetFrameRate() {
+  return Host::Current().GetTime().target_frame_rate;
+}
+bool IsQuitting() {
+  return Host::Current().QuitRequested();
+}
 }  // namespace Application
 
 namespace Input {
-int TouchCount() { return Host::Current().GetInput().touch_count; }
-glm::vec2 TouchDelta() { return Host::Current().GetInput().touch_delta; }
-glm::vec2 PointerPosition() { return Host::Current().GetInput().pointer_position; }
-bool PointerDown() { return Host::Current().GetInput().pointer_down; }
-bool PointerHeld() { return Host::Current().GetInput().pointer_held; }
-bool PointerUp() { return Host::Current().GetInput().pointer_up; }
-bool KeyDown(Key k) { return Host::Current().GetInput().keys_down.test(static_cast<size_t>(k)); }
-bool KeyHeld(Key k) { return Host::Current().GetInput().keys_held.test(static_cast<size_t>(k)); }
-glm::vec2 ScreenSize() { return Host::Current().GetInput().screen_size; }
+int TouchCount() {
+  return Host::Current().GetInput().touch_count;
+}
+glm::vec2 TouchDelta() {
+  return Host::Current().GetInput().touch_delta;
+}
+glm::vec2 PointerPosition() {
+  return Host::Current().GetInput().pointer_position;
+}
+bool PointerDown() {
+  return Host::Current().GetInput().pointer_down;
+}
+bool PointerHeld() {
+  return Host::Current().GetInput().pointer_held;
+}
+bool PointerUp() {
+  return Host::Current().GetInput().pointer_up;
+}
+bool KeyDown(Key k) {
+  return Host::Current().GetInput().keys_down.test(static_cast<size_t>(k));
+}
+bool KeyHeld(Key k) {
+  return Host::Current().GetInput().keys_held.test(static_cast<size_t>(k));
+}
+glm::vec2 ScreenSize() {
+  return Host::Current().GetInput().screen_size;
+}
 }  // namespace Input
 
 namespace Prefs {
-int GetInt(std::string_view key, int fallback) { return Host::Current().Prefs().GetInt(key, fallback); }
+int GetInt(std::string_view key, int fallback) {
+  return Host::Current().Prefs().GetInt(key, fallback);
+}
 float GetFloat(std::string_view key, float fallback) {
   return Host::Current().Prefs().GetFloat(key, fallback);
 }
 std::string GetString(std::string_view key, std::string_view fallback) {
   return Host::Current().Prefs().GetString(key, fallback);
 }
-void SetInt(std::string_view key, int value) { Host::Current().Prefs().SetInt(key, value); }
-void SetFloat(std::string_view key, float value) { Host::Current().Prefs().SetFloat(key, value); }
-void DeleteAll() { Host::Current().Prefs().DeleteAll(); }
+void SetInt(std::string_view key, int value) {
+  Host::Current().Prefs().SetInt(key, value);
+}
+void SetFloat(std::string_view key, float value) {
+  Host::Current().Prefs().SetFloat(key, value);
+}
+void DeleteAll() {
+  Host::Current().Prefs().DeleteAll();
+}
 }  // namespace Prefs
 
-Random& Random::Current() { return Host::Current().GetRandom(); }
+Random& Random::Current() {
+  return Host::Current().GetRandom();
+}
 
 }  // namespace rf

@@ -24,11 +24,11 @@ namespace rf {
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
-  virtual void PollInput(InputState& /*input*/) {}   // frame step 1
-  virtual void PhysicsStep(float /*dt*/) {}          // step 3, after the components' FixedUpdate
-  virtual void Advance(float /*dt*/) {}              // step 5 (tweens)
-  virtual void Render() {}                           // step 8
-  virtual void BeforeSceneUnload() {}                // a scene load is about to destroy the scene
+  virtual void PollInput(InputState& /*input*/) {}  // frame step 1
+  virtual void PhysicsStep(float /*dt*/) {}         // step 3, after the components' FixedUpdate
+  virtual void Advance(float /*dt*/) {}             // step 5 (tweens)
+  virtual void Render() {}                          // step 8
+  virtual void BeforeSceneUnload() {}               // a scene load is about to destroy the scene
   virtual void AfterSceneLoad() {}
 };
 

@@ -3,9 +3,9 @@
 namespace rf {
 
 struct TimeState {
-  float delta_time = 0.0f;           // scaled; the fixed step while physics steps run
+  float delta_time = 0.0f;  // scaled; the fixed step while physics steps run
   float unscaled_delta_time = 0.0f;
-  double time = 0.0;                 // scaled game clock, seconds
+  double time = 0.0;  // scaled game clock, seconds
   double unscaled_time = 0.0;
   float time_scale = 1.0f;
   float fixed_delta_time = 1.0f / 60.0f;

@@ -35,7 +35,7 @@ void EX_CameraManager::CamShake(float duration, float strength, int vibrato, int
   if (!camera) return;
   rf::Tweens::Complete(camera);
   rf::Tween::ShakePosition(camera, duration, strength, vibrato, static_cast<float>(randomness),
-                                /*snapping=*/false, /*fade_out=*/true);
+                           /*snapping=*/false, /*fade_out=*/true);
 }
 
 void CameraFollow::FixedUpdate() {

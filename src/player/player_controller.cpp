@@ -11,7 +11,9 @@
 
 namespace rowfire {
 namespace {
-float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
+float Clamp01(float x) {
+  return std::clamp(x, 0.0f, 1.0f);
+}
 }  // namespace
 
 void PlayerController::Start() {
@@ -61,11 +63,20 @@ void PlayerController::Velocity() {
   }
   float f = s, p = 0.0f;
   switch (platformState) {
-    case PlatformStates::none: break;
-    case PlatformStates::backward: f = s * slowFactor / currentPlatformFactor; break;
-    case PlatformStates::forward: f = s * boostFactor * currentPlatformFactor; break;
-    case PlatformStates::left: p = -RLPlatformSpeed * currentPlatformFactor; break;
-    case PlatformStates::right: p = RLPlatformSpeed * currentPlatformFactor; break;
+    case PlatformStates::none:
+      break;
+    case PlatformStates::backward:
+      f = s * slowFactor / currentPlatformFactor;
+      break;
+    case PlatformStates::forward:
+      f = s * boostFactor * currentPlatformFactor;
+      break;
+    case PlatformStates::left:
+      p = -RLPlatformSpeed * currentPlatformFactor;
+      break;
+    case PlatformStates::right:
+      p = RLPlatformSpeed * currentPlatformFactor;
+      break;
   }
   const float vx = v.x + (p + delta.x * currentSpeedSideways - v.x) * t;
   rb->SetVelocity(rf::Vec3(vx, v.y, f * currentSpeed * s));

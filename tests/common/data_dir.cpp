@@ -6,8 +6,12 @@
 
 namespace rf::testing {
 
-DataDir::DataDir() : previous_(resources::DataRoot()) { resources::SetDataRoot(dir_.path()); }
-DataDir::~DataDir() { resources::SetDataRoot(previous_); }
+DataDir::DataDir() : previous_(resources::DataRoot()) {
+  resources::SetDataRoot(dir_.path());
+}
+DataDir::~DataDir() {
+  resources::SetDataRoot(previous_);
+}
 
 void DataDir::Write(const std::string& data_path, const std::string& text) const {
   const auto file = dir_.path() / data_path;

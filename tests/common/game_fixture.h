@@ -1,9 +1,9 @@
 #pragma once
 // A headless game host over the real data folder, with preferences in memory.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "framework/game_host.h"
 #include "platform/core/log.h"

@@ -1,15 +1,17 @@
 #include "common/temp_dir.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <random>
-#include <unistd.h>
 
 namespace rf::testing {
 
 TempDir::TempDir() {
   const char* base = std::getenv("ROWFIRE_TEST_TMP");
-  std::filesystem::path root = base ? base : std::filesystem::temp_directory_path() / "rowfire-tests";
+  std::filesystem::path root =
+      base ? base : std::filesystem::temp_directory_path() / "rowfire-tests";
   static std::atomic<int> counter{0};
   std::random_device rd;
   path_ = root / ("t" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +

@@ -26,8 +26,8 @@ TEST_F(LevelSequenceTest, ProgressPicksTheEntryOfTheDefaultOrder) {
   struct Case {
     int stored;  // -1: nothing stored
     const char* track;
-  } cases[] = {{-1, "Track_1"}, {0, "Track_1"}, {8, "Track_9"}, {9, "Track_4"}, {16, "Track_8"},
-               {72, "Track_8"}};
+  } cases[] = {{-1, "Track_1"}, {0, "Track_1"},  {8, "Track_9"},
+               {9, "Track_4"},  {16, "Track_8"}, {72, "Track_8"}};
   for (const Case& c : cases) {
     host = CreateGameHost({});
     if (c.stored >= 0) host->Prefs().SetInt("level", c.stored);

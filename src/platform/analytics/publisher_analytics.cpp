@@ -82,8 +82,9 @@ void JsonLinesAnalytics::Post(const char* event, int level) {
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-  std::string line = std::string("{\"event\":\"") + event + "\",\"level\":" +
-                     std::to_string(level) + ",\"time_ms\":" + std::to_string(now) + "}";
+  std::string line = std::string("{\"event\":\"") + event +
+                     "\",\"level\":" + std::to_string(level) +
+                     ",\"time_ms\":" + std::to_string(now) + "}";
   {
     std::lock_guard lock(writer_->mutex);
     writer_->queue.push_back(std::move(line));

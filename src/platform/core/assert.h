@@ -6,8 +6,8 @@
 
 namespace rf {
 
-using AssertHandler = std::function<void(const char* expr, const char* message, const char* file,
-                                         int line)>;
+using AssertHandler =
+    std::function<void(const char* expr, const char* message, const char* file, int line)>;
 
 // Installs `handler` and returns the previous one. An empty handler restores the default.
 AssertHandler SetAssertHandler(AssertHandler handler);
@@ -15,7 +15,7 @@ void AssertFailed(const char* expr, const char* message, const char* file, int l
 
 }  // namespace rf
 
-#define RF_ASSERT(expr, message)                                    \
-  do {                                                              \
+#define RF_ASSERT(expr, message)                                         \
+  do {                                                                   \
     if (!(expr)) ::rf::AssertFailed(#expr, message, __FILE__, __LINE__); \
   } while (false)

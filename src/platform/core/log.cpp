@@ -25,10 +25,14 @@ State& state() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Debug:
+      return spdlog::level::debug;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
@@ -41,12 +45,22 @@ void Write(LogLevel level, std::string_view text) {
 
 }  // namespace
 
-void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug(std::string_view text) {
+  Write(LogLevel::Debug, text);
+}
+void Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
-void SetPrintLevel(LogLevel level) { state().logger->set_level(ToSpd(level)); }
+void SetPrintLevel(LogLevel level) {
+  state().logger->set_level(ToSpd(level));
+}
 
 void StartCapture() {
   state().capturing = true;
@@ -58,7 +72,9 @@ void StopCapture() {
   state().captured.clear();
 }
 
-const std::vector<LogLine>& Captured() { return state().captured; }
+const std::vector<LogLine>& Captured() {
+  return state().captured;
+}
 
 int CountCaptured(LogLevel level, std::string_view needle) {
   int n = 0;

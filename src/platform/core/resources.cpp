@@ -33,7 +33,9 @@ bool ShapeOk(std::string_view path, std::string* why) {
 }
 }  // namespace
 
-const std::filesystem::path& DataRoot() { return root(); }
+const std::filesystem::path& DataRoot() {
+  return root();
+}
 
 void SetDataRoot(const std::filesystem::path& r) {
   std::error_code ec;
@@ -44,7 +46,8 @@ void SetDataRoot(const std::filesystem::path& r) {
 std::optional<std::filesystem::path> Resolve(std::string_view data_path, std::string* why) {
   if (!ShapeOk(data_path, why)) return std::nullopt;
   std::error_code ec;
-  const auto full = std::filesystem::weakly_canonical(root() / std::filesystem::path(data_path), ec);
+  const auto full =
+      std::filesystem::weakly_canonical(root() / std::filesystem::path(data_path), ec);
   if (ec) {
     Refuse(why, "resource path cannot be resolved");
     return std::nullopt;

@@ -14,7 +14,8 @@ void SetDataRoot(const std::filesystem::path& root);  // tests and tools
 
 // The file for `data_path` inside the data folder, or nothing (with `why` filled) when the path
 // is empty, absolute, has ".." or NUL, or resolves (through links) outside the data folder.
-std::optional<std::filesystem::path> Resolve(std::string_view data_path, std::string* why = nullptr);
+std::optional<std::filesystem::path> Resolve(std::string_view data_path,
+                                             std::string* why = nullptr);
 
 // Reads a whole data file. False with `error` set when it is refused or unreadable.
 bool ReadText(std::string_view data_path, std::string& out, std::string& error);

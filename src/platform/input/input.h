@@ -3,13 +3,25 @@
 // backend fills it from real events; headless runs fill it from a script. Game code reads it
 // through the static accessors of Input.
 #include <bitset>
-
 #include <glm/glm.hpp>
 
 namespace rf {
 
 enum class Key : int {
-  Unknown = 0, Space, S, R, C, Z, Left, Right, Up, Down, LeftShift, Escape, F1, Enter,
+  Unknown = 0,
+  Space,
+  S,
+  R,
+  C,
+  Z,
+  Left,
+  Right,
+  Up,
+  Down,
+  LeftShift,
+  Escape,
+  F1,
+  Enter,
   Count
 };
 

@@ -16,8 +16,8 @@ void ReadContext::ResolveRefs(Node* root) {
       continue;
     }
     if (!ref.assign(target))
-      issues_->push_back({file_, ref.pointer,
-                          "node \"" + ref.path + "\" has no component of the field's type"});
+      issues_->push_back(
+          {file_, ref.pointer, "node \"" + ref.path + "\" has no component of the field's type"});
   }
   refs_.clear();
 }
@@ -34,15 +34,23 @@ std::string RelativePath(const Node* root, const Node* target) {
 
 const char* JsonTypeName(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::boolean:
+      return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    default: return "something else";
+    case Json::value_t::number_unsigned:
+      return "an integer";
+    case Json::value_t::number_float:
+      return "a number";
+    default:
+      return "something else";
   }
 }
 

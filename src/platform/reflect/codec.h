@@ -6,12 +6,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/scene/node.h"
 
@@ -86,7 +85,9 @@ struct WriteContext {
 
 // Old id -> new id, for the references inside a cloned tree.
 using IdMap = std::unordered_map<uint64_t, ObjectId>;
-inline uint64_t IdKey(ObjectId id) { return (uint64_t(id.generation) << 32) | id.index; }
+inline uint64_t IdKey(ObjectId id) {
+  return (uint64_t(id.generation) << 32) | id.index;
+}
 
 // Path of `target` relative to `root` ("." for the root itself); "" when it is outside.
 std::string RelativePath(const Node* root, const Node* target);
@@ -125,7 +126,8 @@ struct NumberCodec {
       }
     } else if constexpr (std::is_integral_v<T>) {
       if (!j.is_number_integer()) {
-        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
+        if (j.is_number_float() &&
+            j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
           v = static_cast<T>(j.get<double>());
           return;
         }
@@ -133,7 +135,8 @@ struct NumberCodec {
         return;
       }
       const int64_t raw = j.get<int64_t>();
-      if (raw < int64_t(std::numeric_limits<T>::min()) || raw > int64_t(std::numeric_limits<T>::max())) {
+      if (raw < int64_t(std::numeric_limits<T>::min()) ||
+          raw > int64_t(std::numeric_limits<T>::max())) {
         ctx.Error("integer out of range");
         return;
       }
@@ -169,7 +172,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct Codec<std::string> {
   static void Read(std::string& v, const Json& j, ReadContext& ctx) {
-    if (!j.is_string()) return ctx.Error(std::string("expected a string, found ") + JsonTypeName(j));
+    if (!j.is_string())
+      return ctx.Error(std::string("expected a string, found ") + JsonTypeName(j));
     v = j.get<std::string>();
   }
   static Json Write(const std::string& v, const WriteContext&) { return v; }
@@ -181,7 +185,8 @@ void ReadFloats(float* out, const Json& j, ReadContext& ctx) {
   if (!j.is_array() || j.size() != N)
     return ctx.Error("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) return ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+    if (!j[i].is_number())
+      return ctx.Error("expected an array of " + std::to_string(N) + " numbers");
   }
   for (int i = 0; i < N; ++i) out[i] = j[i].get<float>();
 }
@@ -218,7 +223,9 @@ struct Codec<Quat> {  // written as Euler angles in degrees
     Codec<Vec3>::Read(e, j, ctx);
     if (ctx.IssueCount() == before) v = EulerToQuat(e);
   }
-  static Json Write(const Quat& v, const WriteContext& w) { return Codec<Vec3>::Write(QuatToEuler(v), w); }
+  static Json Write(const Quat& v, const WriteContext& w) {
+    return Codec<Vec3>::Write(QuatToEuler(v), w);
+  }
   static void Remap(Quat&, const IdMap&) {}
 };
 
@@ -290,7 +297,8 @@ struct Codec<Ref<T>> {
 template <class S, class>
 struct Codec {
   static void Read(S& v, const Json& j, ReadContext& ctx) {
-    if (!j.is_object()) return ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
+    if (!j.is_object())
+      return ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
       const StructField<S>* field = Find(it.key());
       ReadContext::Scope scope(ctx, it.key());

@@ -22,9 +22,13 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
-void Register(const std::string& name, Fn fn) { table()[name] = std::move(fn); }
+void Register(const std::string& name, Fn fn) {
+  table()[name] = std::move(fn);
+}
 
-bool Exists(const std::string& name) { return table().count(name) != 0; }
+bool Exists(const std::string& name) {
+  return table().count(name) != 0;
+}
 
 bool Invoke(const BoundCall& call) {
   auto it = table().find(call.name);

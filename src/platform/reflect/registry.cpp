@@ -1,9 +1,10 @@
 #include "platform/reflect/registry.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <cxxabi.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "platform/core/assert.h"

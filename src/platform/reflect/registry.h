@@ -55,7 +55,9 @@ class ComponentBuilder {
         [member](Component& dst, const Component& src) {
           static_cast<C&>(dst).*member = static_cast<const C&>(src).*member;
         },
-        [member](Component& c, const IdMap& map) { Codec<F>::Remap(static_cast<C&>(c).*member, map); },
+        [member](Component& c, const IdMap& map) {
+          Codec<F>::Remap(static_cast<C&>(c).*member, map);
+        },
     });
     return *this;
   }

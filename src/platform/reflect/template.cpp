@@ -11,8 +11,9 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-const char* const kNodeKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                 "components", "children", "template", "overrides", "comment"};
+const char* const kNodeKeys[] = {"name",     "tag",       "active",     "position",
+                                 "rotation", "scale",     "components", "children",
+                                 "template", "overrides", "comment"};
 
 bool IsNodeKey(const std::string& key) {
   return std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) != std::end(kNodeKeys);
@@ -129,7 +130,8 @@ std::unique_ptr<Node> TemplateLibrary::ReadNode(const Json& j, ReadContext& ctx,
   return node;
 }
 
-std::unique_ptr<Node> TemplateLibrary::ReadPlacedTemplate(const Json& j, ReadContext& ctx, int depth) {
+std::unique_ptr<Node> TemplateLibrary::ReadPlacedTemplate(const Json& j, ReadContext& ctx,
+                                                          int depth) {
   ReadContext::Scope scope(ctx, "template");
   if (!j["template"].is_string()) {
     ctx.Error("expected a template path");
@@ -238,7 +240,9 @@ Json DumpNode(const Node& node, const WriteContext& w) {
   return j;
 }
 
-Json DumpNode(const Node& node) { return DumpNode(node, WriteContext{&node}); }
+Json DumpNode(const Node& node) {
+  return DumpNode(node, WriteContext{&node});
+}
 
 void Codec<TemplateRef>::Read(TemplateRef& v, const Json& j, ReadContext& ctx) {
   if (j.is_null()) {
@@ -251,8 +255,10 @@ void Codec<TemplateRef>::Read(TemplateRef& v, const Json& j, ReadContext& ctx) {
     std::vector<Issue> issues;
     ReadContext inner(ctx.File(), issues, library);
     auto root = library->BuildTree(j, inner);
-    for (const Issue& issue : issues) ctx.Error(issue.reason + " (inline template" + issue.path + ")");
-    if (root && issues.empty()) v = {std::make_shared<const Template>(ctx.File(), std::move(root)), ""};
+    for (const Issue& issue : issues)
+      ctx.Error(issue.reason + " (inline template" + issue.path + ")");
+    if (root && issues.empty())
+      v = {std::make_shared<const Template>(ctx.File(), std::move(root)), ""};
     return;
   }
   if (!j.is_string()) return ctx.Error("expected a template path or an inline node");

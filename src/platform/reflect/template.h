@@ -19,7 +19,8 @@ namespace rf {
 
 class Template {
  public:
-  Template(std::string path, std::unique_ptr<Node> root) : path_(std::move(path)), root_(std::move(root)) {}
+  Template(std::string path, std::unique_ptr<Node> root)
+      : path_(std::move(path)), root_(std::move(root)) {}
   const std::string& Path() const { return path_; }
   const Node& Root() const { return *root_; }
   Node& MutableRoot() { return *root_; }

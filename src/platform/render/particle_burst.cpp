@@ -20,7 +20,9 @@ struct Lcg {
 
 // Pooled effects are created before play: their particle records too, so a burst never
 // allocates.
-void ParticleBurst::Awake() { pool_.reserve(static_cast<size_t>(std::clamp(count, 0, 4096))); }
+void ParticleBurst::Awake() {
+  pool_.reserve(static_cast<size_t>(std::clamp(count, 0, 4096)));
+}
 
 void ParticleBurst::OnEnable() {
   if (playOnAwake) Play();

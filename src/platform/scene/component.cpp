@@ -6,7 +6,9 @@
 
 namespace rf {
 
-const std::string& Component::TypeName() const { return reflect::Registry::NameOf(*this); }
+const std::string& Component::TypeName() const {
+  return reflect::Registry::NameOf(*this);
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -5,13 +5,12 @@
 // prototype trees that templates keep). Everything else refers to them through Ref<Node>.
 // Rotations are quaternions; the Euler API is in degrees (applied Z, then X, then Y, as the scene
 // data and the game's tuning assume).
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/scene/object.h"
 

@@ -8,7 +8,9 @@ ObjectTable fallback_table;
 ObjectTable* current_table = &fallback_table;
 }  // namespace
 
-ObjectTable& ObjectTable::Current() { return *current_table; }
+ObjectTable& ObjectTable::Current() {
+  return *current_table;
+}
 void ObjectTable::SetCurrent(ObjectTable* table) {
   current_table = table ? table : &fallback_table;
 }
@@ -39,6 +41,8 @@ void ObjectTable::Unregister(ObjectId id) {
 }
 
 Object::Object() : id_(ObjectTable::Current().Register(this)) {}
-Object::~Object() { ObjectTable::Current().Unregister(id_); }
+Object::~Object() {
+  ObjectTable::Current().Unregister(id_);
+}
 
 }  // namespace rf

@@ -93,7 +93,9 @@ void Scene::Deactivate(Component* c) {
   c->OnDisable();
 }
 
-void Scene::OnActiveChanged(Node* node) { RefreshTree(node); }
+void Scene::OnActiveChanged(Node* node) {
+  RefreshTree(node);
+}
 
 void Scene::OnEnabledChanged(Component* c) {
   if (!c->in_scene_list_) return;
@@ -194,7 +196,9 @@ uint64_t Scene::Schedule(float delay, Ref<Object> owner, std::function<void()> a
   return id;
 }
 
-void Scene::CancelRoutine(uint64_t id) { cancelled_.push_back(id); }
+void Scene::CancelRoutine(uint64_t id) {
+  cancelled_.push_back(id);
+}
 
 void Scene::RunStarts() {
   start_batch_.clear();

@@ -109,7 +109,7 @@ class Scene {
   void ForEachLive(Fn fn);
 
   std::vector<std::unique_ptr<Node>> roots_;
-  std::vector<Component*> components_;  // creation order; null where one was removed
+  std::vector<Component*> components_;         // creation order; null where one was removed
   std::vector<Ref<Component>> pending_start_;  // handles: entries may die before their Start
   std::vector<Ref<Component>> start_batch_;
   std::vector<Ref<Node>> destroy_nodes_;

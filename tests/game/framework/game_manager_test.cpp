@@ -72,8 +72,8 @@ TEST_F(GameManagerTest, ReplayReloadsIntoAFreshPausedRun) {
 TEST(GameManagerMath, ClampAngle) {
   struct Case {
     float angle, min, max, expected;
-  } cases[] = {{370, 0, 45, 10},    {350, -30, 30, 350}, {-10, -30, 30, 350},
-               {90, -30, 30, 30},   {200, -30, 30, 330}, {20, -30, 30, 20}};
+  } cases[] = {{370, 0, 45, 10},  {350, -30, 30, 350}, {-10, -30, 30, 350},
+               {90, -30, 30, 30}, {200, -30, 30, 330}, {20, -30, 30, 20}};
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(EX_GameManager::ClampAngle(c.angle, c.min, c.max), c.expected)
         << c.angle << " in [" << c.min << ", " << c.max << "]";
@@ -83,10 +83,11 @@ TEST(GameManagerMath, ReturnMoneyText) {
   struct Case {
     float money;
     const char* expected;
-  } cases[] = {{999, "$999"},      {1000, "$1.0K"},   {1500, "$1.5K"},   {1000000, "$1.0M"},
-               {0.5f, "$0"},       {-2.7f, "$-2"},    {2.5e9f, "$2.5B"}, {3e12f, "$3.0T"}};
+  } cases[] = {{999, "$999"}, {1000, "$1.0K"}, {1500, "$1.5K"},   {1000000, "$1.0M"},
+               {0.5f, "$0"},  {-2.7f, "$-2"},  {2.5e9f, "$2.5B"}, {3e12f, "$3.0T"}};
   SetDisplayLocale(std::locale::classic());
-  for (const Case& c : cases) EXPECT_EQ(EX_GameManager::ReturnMoneyText(c.money), c.expected) << c.money;
+  for (const Case& c : cases)
+    EXPECT_EQ(EX_GameManager::ReturnMoneyText(c.money), c.expected) << c.money;
   EXPECT_EQ(EX_GameManager::ReturnMoneyText(1234, "F2"), "$1.23K");
 }
 

@@ -1,6 +1,7 @@
 // Handing out, taking back and growing pools of template copies.
-#include "common/game_fixture.h"
 #include "framework/object_pool.h"
+
+#include "common/game_fixture.h"
 
 namespace rowfire {
 namespace {

@@ -1,6 +1,7 @@
 // Scripts: parsing with clear errors, and a scripted run that dumps the live scene.
-#include "common/game_fixture.h"
 #include "framework/scenario.h"
+
+#include "common/game_fixture.h"
 
 namespace rowfire {
 namespace {
@@ -48,7 +49,8 @@ TEST(ScenarioRun, DumpsAtTheNamedFramesAndTheEnd) {
   Scenario s;
   std::vector<rf::reflect::Issue> issues;
   ASSERT_TRUE(Scenario::Parse(Json::parse(R"({"frames": 20, "dumps": [5],
-      "events": [{"frame": 2, "call": "EX_GameManager.Win"}]})"), "s.json", s, issues));
+      "events": [{"frame": 2, "call": "EX_GameManager.Win"}]})"),
+                              "s.json", s, issues));
   std::vector<int> frames;
   Json last;
   RunScenario(*host, s, [&](int frame, const Json& dump) {

@@ -78,7 +78,8 @@ TEST_F(PlayerRunTest, GunsTakeEvenlySpacedSlots) {
     row->_weaponLerpSpeed = 1000.0f;  // settle in one frame
     Play(R"({"frames": 2})");
     for (int i = 0; i < 4; ++i) {
-      EXPECT_NEAR(weapons->Child(i)->LocalPosition().x, c.slots[i], 1e-4f) << c.spacing << " #" << i;
+      EXPECT_NEAR(weapons->Child(i)->LocalPosition().x, c.slots[i], 1e-4f)
+          << c.spacing << " #" << i;
       EXPECT_NEAR(weapons->Child(i)->LocalPosition().y, -1.0f, 1e-4f);
     }
   }

@@ -51,9 +51,8 @@ TEST_F(LifecycleTest, SceneLoadCreatesEverythingBeforeAnyStart) {
   }
   scene.AdoptAll(std::move(roots));
   host.Frame();
-  EXPECT_EQ(Recorder::Journal(),
-            (Lines{"x:Awake", "x:OnEnable", "y:Awake", "y:OnEnable", "x:Start", "y:Start",
-                   "x:Update", "y:Update"}));
+  EXPECT_EQ(Recorder::Journal(), (Lines{"x:Awake", "x:OnEnable", "y:Awake", "y:OnEnable", "x:Start",
+                                        "y:Start", "x:Update", "y:Update"}));
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndHandlesReadEmpty) {
@@ -69,7 +68,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndHandlesReadEmpty) {
   EXPECT_FALSE(node_ref);
   EXPECT_FALSE(comp_ref);
   EXPECT_EQ(comp_ref.Get(), nullptr);
-  EXPECT_EQ(Recorder::For("n"), (Lines{"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"}));
+  EXPECT_EQ(Recorder::For("n"),
+            (Lines{"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {

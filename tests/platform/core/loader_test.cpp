@@ -50,7 +50,8 @@ class LoaderTest : public ::testing::Test {
 };
 
 TEST_F(LoaderTest, FieldsReferencesAndPlacedTemplatesWithOverrides) {
-  data.Write("templates/gate.json", R"({"name": "Gate", "components": [{"type": "Probe", "count": 1}],
+  data.Write("templates/gate.json",
+             R"({"name": "Gate", "components": [{"type": "Probe", "count": 1}],
       "children": [{"name": "Panel", "components": [{"type": "Probe", "caption": "panel"}]}]})");
   data.Write("templates/track.json", R"({
     "name": "Track",
@@ -111,19 +112,20 @@ TEST_F(LoaderTest, BadFilesAreRefusedWithFilePathAndReason) {
   const BadFile cases[] = {
       {R"({"name": "x", "components": [{"type": "Nope"}]})", "/components/0/type",
        "unknown component type"},
-      {R"({"components": [{"type": "Probe", "cuont": 1}]})", "/components/0/cuont", "unknown field"},
+      {R"({"components": [{"type": "Probe", "cuont": 1}]})", "/components/0/cuont",
+       "unknown field"},
       {R"({"components": [{"type": "Probe", "count": "three"}]})", "/components/0/count",
        "expected an integer"},
       {R"({"components": [{"type": "Probe", "count": 1.5}]})", "/components/0/count",
        "expected an integer"},
       {R"({"components": [{"type": "Probe", "offset": [1, 2]}]})", "/components/0/offset",
        "array of 3"},
-      {R"({"components": [{"type": "Probe", "target": "Missing/Child"}]})",
-       "/components/0/target", "no node at path"},
+      {R"({"components": [{"type": "Probe", "target": "Missing/Child"}]})", "/components/0/target",
+       "no node at path"},
       {R"({"components": [{"type": "Probe", "buddy": "Plain"}]}, "children": [{"name": "Plain"}]})",
        "", "not valid JSON"},
-      {R"({"components": [{"type": "Probe", "spawn": "../outside.json"}]})",
-       "/components/0/spawn", "leaves the data folder"},
+      {R"({"components": [{"type": "Probe", "spawn": "../outside.json"}]})", "/components/0/spawn",
+       "leaves the data folder"},
       {R"({"components": [{"type": "Probe", "spawn": "/etc/passwd"}]})", "/components/0/spawn",
        "absolute"},
       {R"({"children": [{"template": "templates/bad.json"}]})", "/children/0/template",
@@ -139,8 +141,8 @@ TEST_F(LoaderTest, BadFilesAreRefusedWithFilePathAndReason) {
     ASSERT_FALSE(issues.empty()) << c.text;
     EXPECT_EQ(issues[0].file, "templates/bad.json");
     EXPECT_EQ(issues[0].path, c.pointer) << c.text << "\n" << issues[0].ToString();
-    EXPECT_NE(issues[0].ToString().find(c.reason), std::string::npos)
-        << c.text << "\n" << issues[0].ToString();
+    EXPECT_NE(issues[0].ToString().find(c.reason), std::string::npos) << c.text << "\n"
+                                                                      << issues[0].ToString();
   }
 }
 
@@ -150,9 +152,12 @@ TEST(ResourcesTest, PathsStayInsideTheDataFolder) {
   struct Case {
     const char* path;
     bool ok;
-  } cases[] = {{"levels/Level_1.json", true}, {"levels/../levels/Level_1.json", false},
-               {"../x.json", false},           {"/etc/passwd", false},
-               {"", false},                    {"levels/./Level_1.json", true}};
+  } cases[] = {{"levels/Level_1.json", true},
+               {"levels/../levels/Level_1.json", false},
+               {"../x.json", false},
+               {"/etc/passwd", false},
+               {"", false},
+               {"levels/./Level_1.json", true}};
   for (const Case& c : cases) EXPECT_EQ(resources::Resolve(c.path).has_value(), c.ok) << c.path;
 
   // A link inside the folder that points out of it is refused too.
