@@ -39,6 +39,7 @@ struct InputState {
 
   // Clears what only lasts one frame, before the next events are applied.
   void BeginFrame() {
+    touch_count = 0;  // every input module adds the touches it sees this frame
     touch_delta = glm::vec2(0.0f);
     pointer_down = pointer_up = false;
     keys_down.reset();

@@ -129,7 +129,9 @@ void SdlInput::PollInput(InputState& input) {
         break;
     }
   }
-  input.touch_count = static_cast<int>(fingers_.size()) + (mouse_held_ && fingers_.empty() ? 1 : 0);
+  // Adds to what earlier input modules of the frame reported (a scripted touch, say) instead of
+  // overwriting it.
+  input.touch_count += static_cast<int>(fingers_.size()) + (mouse_held_ && fingers_.empty() ? 1 : 0);
 }
 
 }  // namespace rf
