@@ -53,8 +53,8 @@ class Scene {
   template <class T>
   T* FindComponent() const;
 
-  // Runs `action` after `delay` seconds of game time unless `owner` is destroyed by then or no
-  // longer active. Returns a routine id for CancelRoutine.
+  // Runs `action` after `delay` seconds of game time unless `owner` (when given) is destroyed by
+  // then. Returns a routine id for CancelRoutine.
   uint64_t Schedule(float delay, Ref<Object> owner, std::function<void()> action);
   void CancelRoutine(uint64_t id);
 
