@@ -33,6 +33,10 @@ inline physics::WorldShape ShapeOf(const Collider& c, const physics::Pose& pose)
   return physics::MakeBox(pose, c.center, static_cast<const BoxCollider&>(c).size);
 }
 
+bool AlignedBox(const physics::WorldShape& s) {
+  return s.kind == physics::ShapeKind::Box && s.aligned;
+}
+
 template <class Slot>
 uint32_t TakeSlot(std::vector<Slot>& slots, std::vector<uint32_t>& free) {
   if (free.empty()) {
@@ -61,15 +65,18 @@ struct PhysicsWorld::Impl {
     bool teleported = false;  // put somewhere by code since the last step: not swept
   };
   // A collider in this step's overlap pass.
+  // Kept small, since every collider writes one each step; the few pairs that need the exact
+  // shape test build their shapes again.
   struct Entry {
     uint32_t slot = 0;
     uint32_t owner = kNoBody;
+    bool trigger = false;
+    bool aligned_box = false;  // a box with world-aligned axes
     Vec3 motion{0.0f};
-    physics::WorldShape shape;
   };
 
   explicit Impl(const PhysicsSettings& s)
-      : settings(s), grid(s.cell_size), contacts(colliders), solids(s) {}
+      : settings(s), grid(s.cell_size), still_grid(s.cell_size), contacts(colliders), solids(s) {}
 
   // The body slot of the nearest body on the node or an ancestor.
   uint32_t OwnerOf(const Node* node) const {
@@ -83,8 +90,19 @@ struct PhysicsWorld::Impl {
   void Scan(PhysicsWorld& world);
   void SyncSolids();
   void MoveFreeBodies(float dt);
+  void Gather();
+  void IndexStill();
   void FindOverlaps();
-  void AddPairIfTouching(uint32_t i, uint32_t j);
+  void AddPairIfTouching(const Entry& a, const Entry& b);
+  // What physics::SweptBoundsAreExact says of the entry's shape and motion.
+  static bool AlongOneAxis(const Entry& e) {
+    const Vec3& m = e.motion;
+    return e.aligned_box && (m.x != 0.0f) + (m.y != 0.0f) + (m.z != 0.0f) <= 1;
+  }
+  physics::WorldShape ShapeAt(const Entry& e) const {
+    const Collider& c = *colliders[e.slot].collider;
+    return ShapeOf(c, physics::WorldPose(*c.GetNode()));
+  }
 
   PhysicsSettings settings;
   // Registered colliders; each unregisters before it goes away.
@@ -95,7 +113,8 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> free_bodies;
   std::vector<uint32_t> node_body;  // by node slot: body slot + 1, or 0
   uint32_t next_serial = 1;
-  physics::TriggerGrid grid;
+  physics::TriggerGrid grid;        // movers, built every step
+  physics::TriggerGrid still_grid;  // colliders without a body, over indexed_boxes
   physics::ContactTracker contacts;
   physics::SolidWorld solids;
   bool scanned = false;
@@ -104,11 +123,16 @@ struct PhysicsWorld::Impl {
 
   // Scratch of one step, kept for its memory.
   std::vector<physics::SolidPart> parts;
-  std::vector<Entry> entries;
+  std::vector<Entry> entries;        // colliders with a body
   std::vector<physics::Aabb> boxes;  // swept bounds, by entry
   std::vector<uint8_t> flags;
-  std::vector<uint8_t> movers;
-  std::vector<uint32_t> owners;  // by entry, compact for the pair filter
+  std::vector<uint8_t> mover_flags;  // all one: every entry of the movers' grid moves
+  std::vector<uint32_t> owners;      // by entry, compact for the pair filter
+  std::vector<Entry> still_entries;  // colliders without a body
+  std::vector<physics::Aabb> still_boxes;
+  // What still_grid was built from.
+  std::vector<physics::Aabb> indexed_boxes;
+  std::vector<uint32_t> indexed_slots;
 };
 
 // Components enabled before the world was installed join on the first step.
@@ -183,24 +207,23 @@ void PhysicsWorld::Impl::MoveFreeBodies(float dt) {
   }
 }
 
-void PhysicsWorld::Impl::AddPairIfTouching(uint32_t i, uint32_t j) {
-  const Entry& a = entries[i];
-  const Entry& b = entries[j];
+void PhysicsWorld::Impl::AddPairIfTouching(const Entry& a, const Entry& b) {
   // The broadphase already compared swept bounds; where those are the swept shapes themselves
   // (a still box against a box sliding along an axis, the bullets' case) that was the test.
-  const bool bounds_exact = (a.motion == Vec3(0.0f) || b.motion == Vec3(0.0f)) &&
-                            physics::SweptBoundsAreExact(a.shape, a.motion) &&
-                            physics::SweptBoundsAreExact(b.shape, b.motion);
-  if (!bounds_exact && !physics::Touches(a.shape, a.motion, b.shape, b.motion)) return;
+  const bool bounds_exact =
+      (a.motion == Vec3(0.0f) || b.motion == Vec3(0.0f)) && AlongOneAxis(a) && AlongOneAxis(b);
+  if (!bounds_exact && !physics::Touches(ShapeAt(a), a.motion, ShapeAt(b), b.motion)) return;
   contacts.AddOverlap({a.slot, colliders[a.slot].serial}, {b.slot, colliders[b.slot].serial});
 }
 
-void PhysicsWorld::Impl::FindOverlaps() {
+// Every live collider's swept bounds, split into those with a body (movers) and those without.
+void PhysicsWorld::Impl::Gather() {
   entries.clear();
   boxes.clear();
   flags.clear();
-  movers.clear();
   owners.clear();
+  still_entries.clear();
+  still_boxes.clear();
   const auto count = static_cast<uint32_t>(colliders.size());
   for (uint32_t slot = 0; slot < count; ++slot) {
     // Colliders and nodes lie all over the heap: ask for them a few slots ahead.
@@ -235,22 +258,62 @@ void PhysicsWorld::Impl::FindOverlaps() {
       motion = s.has_prev ? shape.center - s.prev_center : bodies[owner].moved;
     s.prev_center = shape.center;
     s.has_prev = true;
-    boxes.push_back(motion == Vec3(0.0f) ? physics::BoundsOf(shape)
-                                         : physics::SweptBoundsOf(shape, motion));
-    flags.push_back((c->isTrigger ? kTrigger : 0) | (owner != kNoBody ? kHasBody : 0));
-    movers.push_back(owner != kNoBody);  // two colliders without a body never pair
+    const physics::Aabb box =
+        motion == Vec3(0.0f) ? physics::BoundsOf(shape) : physics::SweptBoundsOf(shape, motion);
+    if (owner == kNoBody) {
+      still_boxes.push_back(box);
+      still_entries.push_back(Entry{slot, owner, c->isTrigger, AlignedBox(shape), motion});
+      continue;
+    }
+    boxes.push_back(box);
+    flags.push_back((c->isTrigger ? kTrigger : 0) | kHasBody);
     owners.push_back(owner);
-    entries.push_back(Entry{slot, owner, motion, shape});
+    entries.push_back(Entry{slot, owner, c->isTrigger, AlignedBox(shape), motion});
   }
+}
+
+// Colliders without a body mostly stand still: their grid is built again only when one of them
+// moved, came or went.
+void PhysicsWorld::Impl::IndexStill() {
+  bool same = still_boxes.size() == indexed_boxes.size();
+  for (size_t k = 0; same && k < still_boxes.size(); ++k) {
+    const physics::Aabb& x = still_boxes[k];
+    const physics::Aabb& y = indexed_boxes[k];
+    same = x.min == y.min && x.max == y.max && still_entries[k].slot == indexed_slots[k];
+  }
+  if (same) return;
+  indexed_boxes = still_boxes;
+  indexed_slots.resize(still_entries.size());
+  for (size_t k = 0; k < still_entries.size(); ++k) indexed_slots[k] = still_entries[k].slot;
+  still_grid.Index(indexed_boxes);
+}
+
+void PhysicsWorld::Impl::FindOverlaps() {
+  Gather();
+  IndexStill();
   contacts.BeginStep();
+  // Two movers: at least one trigger, and never two colliders of the same body.
+  if (mover_flags.size() < boxes.size()) mover_flags.resize(boxes.size(), 1);
   grid.FindPairs(
-      boxes, movers,
+      boxes, mover_flags,
       [&](uint32_t i, uint32_t j) {
-        // At least one trigger, at least one body, and never two colliders of the same body.
-        const uint8_t f = flags[i] | flags[j];
-        return (f == (kTrigger | kHasBody)) & (owners[i] != owners[j]);
+        return (((flags[i] | flags[j]) & kTrigger) != 0) & (owners[i] != owners[j]);
       },
-      [&](uint32_t i, uint32_t j) { AddPairIfTouching(i, j); });
+      [&](uint32_t i, uint32_t j) { AddPairIfTouching(entries[i], entries[j]); });
+  // A mover and a still collider: at least one trigger. The pair keeps the order in which a single
+  // grid over both would have named it (the shape tests are not exactly symmetric in rounding).
+  for (const Entry& m : entries) {
+    still_grid.Query(indexed_boxes, boxes[&m - entries.data()],
+                     [&](uint32_t j, bool j_big, bool m_big) {
+                       const Entry& t = still_entries[j];
+                       if (!m.trigger && !t.trigger) return;
+                       const bool still_first = j_big && (!m_big || t.slot < m.slot);
+                       if (still_first)
+                         AddPairIfTouching(t, m);
+                       else
+                         AddPairIfTouching(m, t);
+                     });
+  }
   for (BodySlot& b : bodies) b.teleported = false;
 }
 

@@ -6,8 +6,6 @@
 
 namespace rf::physics {
 namespace {
-// A box over more cells than this is cheaper to test against every box than to enter everywhere.
-constexpr int64_t kMaxCellsPerBox = 64;
 constexpr uint32_t kMinBuckets = 1024;
 constexpr float kTallCells = 4.0f;
 }  // namespace
@@ -16,14 +14,6 @@ void TriggerGrid::SetCellSize(float cell_size) {
   cell_size_ = cell_size > 1e-3f ? cell_size : 1e-3f;
   inv_cell_[0] = inv_cell_[2] = 1.0f / cell_size_;
   inv_cell_[1] = 1.0f / (kTallCells * cell_size_);
-}
-
-int32_t TriggerGrid::CellOf(float x, int axis) const {
-  // Clamped so that far-off (or broken) coordinates cannot overflow the cell index; floored by
-  // hand, since std::floor is a library call on the baseline instruction set.
-  const float cell = std::clamp(x * inv_cell_[axis] + offset_[axis], -1e9f, 1e9f);
-  const auto truncated = static_cast<int32_t>(cell);
-  return truncated - (cell < static_cast<float>(truncated));
 }
 
 // Most boxes cover a cell or two: their buckets are hashed once, for both passes.
@@ -50,6 +40,16 @@ void TriggerGrid::ForEachBucketOf(uint32_t box, Fn fn) const {
   for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
     for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
       for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) fn(Hash(x, y, z));
+}
+
+void TriggerGrid::Index(const std::vector<Aabb>& boxes) {
+  if (no_movers_.size() < boxes.size()) no_movers_.resize(boxes.size(), 0);
+  indexed_bounds_ = boxes.empty() ? Aabb{} : boxes.front();
+  for (const Aabb& b : boxes) {
+    indexed_bounds_.min = glm::min(indexed_bounds_.min, b.min);
+    indexed_bounds_.max = glm::max(indexed_bounds_.max, b.max);
+  }
+  Build(boxes, no_movers_);
 }
 
 void TriggerGrid::Build(const std::vector<Aabb>& boxes, const std::vector<uint8_t>& movers) {
@@ -84,6 +84,8 @@ void TriggerGrid::Build(const std::vector<Aabb>& boxes, const std::vector<uint8_
   }
   // Stamps carry the build number, so a stamp left by an earlier build never matches.
   ++build_;
+  // Buckets the last build used would still list its entries to a Query.
+  for (const uint32_t b : touched_) buckets_[b].begin = buckets_[b].end = 0;
   auto stamp = [&](uint32_t i, uint64_t pass) { return (build_ << 33) | (pass << 32) | i; };
   touched_.clear();
   auto count_in = [&](uint32_t bucket) {

@@ -1,11 +1,13 @@
 #pragma once
-// Broadphase of the trigger overlaps: a hashed uniform grid, rebuilt from scratch every step.
+// Broadphase of the trigger overlaps: a hashed uniform grid. FindPairs rebuilds it from scratch
+// for the boxes that move every step; Index and Query keep one over still boxes between steps.
 // Made for many small moving volumes against fewer static ones: building is two linear passes
 // (count, then fill) with no sorting, and two volumes that are both "still" are never compared,
 // so the static scenery costs only its entries. The track is flat, so cells are four times taller
 // than wide. Volumes that cover too many cells (a long floor) are kept out of the grid and
 // checked against every other volume. Memory is kept between steps: a warm grid does not
 // allocate.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -26,8 +28,17 @@ class TriggerGrid {
   void FindPairs(const std::vector<Aabb>& boxes, const std::vector<uint8_t>& movers, Wanted wanted,
                  Found found);
 
+  // The other use: a set of still boxes indexed once (Index) and kept while it does not change,
+  // which moving boxes then ask about (Query). found(j, j_big, box_big) is called once for every
+  // indexed box j overlapping `box`; the flags tell which of the two were too big for the grid.
+  void Index(const std::vector<Aabb>& boxes);
+  template <class Found>
+  void Query(const std::vector<Aabb>& indexed, const Aabb& box, Found found) const;
+
  private:
   static constexpr int kCachedBuckets = 8;
+  // A box over more cells than this is cheaper to test against every box than to enter everywhere.
+  static constexpr int kMaxCellsPerBox = 64;
   struct CellRange {
     int32_t lo[3] = {0, 0, 0};
     int32_t hi[3] = {0, 0, 0};
@@ -37,7 +48,13 @@ class TriggerGrid {
   };
 
   void Build(const std::vector<Aabb>& boxes, const std::vector<uint8_t>& movers);
-  int32_t CellOf(float x, int axis) const;
+  int32_t CellOf(float x, int axis) const {
+    // Clamped so that far-off (or broken) coordinates cannot overflow the cell index; floored by
+    // hand, since std::floor is a library call on the baseline instruction set.
+    const float cell = std::clamp(x * inv_cell_[axis] + offset_[axis], -1e9f, 1e9f);
+    const auto truncated = static_cast<int32_t>(cell);
+    return truncated - (cell < static_cast<float>(truncated));
+  }
   uint32_t Hash(int32_t x, int32_t y, int32_t z) const {
     return ((uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (uint32_t(z) * 83492791u)) &
            mask_;
@@ -70,6 +87,8 @@ class TriggerGrid {
   std::vector<uint32_t> touched_;  // buckets in use, in the order boxes first reached them
   uint64_t build_ = 0;
   std::vector<uint32_t> entries_;
+  std::vector<uint8_t> no_movers_;  // all zero: what Index() builds from
+  Aabb indexed_bounds_;             // around every indexed box: most queries stop at it
 };
 
 template <class Wanted, class Found>
@@ -97,6 +116,41 @@ void TriggerGrid::FindPairs(const std::vector<Aabb>& boxes, const std::vector<ui
       if (wanted(i, j) && boxes[i].Overlaps(boxes[j])) found(i, j);
     }
   }
+}
+
+template <class Found>
+void TriggerGrid::Query(const std::vector<Aabb>& indexed, const Aabb& box, Found found) const {
+  // Also when nothing was ever indexed: there is no bucket table yet.
+  if (indexed.empty() || !indexed_bounds_.Overlaps(box)) return;
+  int32_t lo[3], hi[3];
+  int64_t count = 1;
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = CellOf(box.min[k], k);
+    hi[k] = std::max(lo[k], CellOf(box.max[k], k));
+    count *= int64_t(hi[k]) - lo[k] + 1;
+    if (count > kMaxCellsPerBox) break;
+  }
+  if (count > kMaxCellsPerBox) {  // too big for the grid: against every indexed box
+    for (uint32_t j = 0; j < indexed.size(); ++j)
+      if (indexed[j].Overlaps(box)) found(j, ranges_[j].big, true);
+    return;
+  }
+  // Each distinct bucket once: a pair is reported only in the bucket of its overlap's low corner.
+  uint32_t seen[kMaxCellsPerBox];
+  int distinct = 0;
+  for (int32_t z = lo[2]; z <= hi[2]; ++z)
+    for (int32_t y = lo[1]; y <= hi[1]; ++y)
+      for (int32_t x = lo[0]; x <= hi[0]; ++x) {
+        const uint32_t b = Hash(x, y, z);
+        if (std::find(seen, seen + distinct, b) != seen + distinct) continue;
+        seen[distinct++] = b;
+        for (uint32_t e = buckets_[b].begin; e < buckets_[b].end; ++e) {
+          const uint32_t j = entries_[e];
+          if (indexed[j].Overlaps(box) && OwnerBucket(box, indexed[j]) == b) found(j, false, false);
+        }
+      }
+  for (const uint32_t j : big_)
+    if (indexed[j].Overlaps(box)) found(j, true, false);
 }
 
 }  // namespace rf::physics
