@@ -131,7 +131,8 @@ void SdlInput::PollInput(InputState& input) {
   }
   // Adds to what earlier input modules of the frame reported (a scripted touch, say) instead of
   // overwriting it.
-  input.touch_count += static_cast<int>(fingers_.size()) + (mouse_held_ && fingers_.empty() ? 1 : 0);
+  input.touch_count +=
+      static_cast<int>(fingers_.size()) + (mouse_held_ && fingers_.empty() ? 1 : 0);
 }
 
 }  // namespace rf

@@ -49,6 +49,25 @@ TEST(TriggerGrid, FindsExactlyTheOverlappingPairsOnce) {
   }
 }
 
+TEST(TriggerGrid, QueriesOfAnIndexedSetMatchBruteForceAfterReindexing) {
+  std::mt19937 rng(11);
+  for (float cell : {0.5f, 2.0f, 7.0f}) {
+    TriggerGrid grid(cell);
+    // Indexing a second, different set (and then an empty one) must forget the first.
+    for (size_t count : {400u, 150u, 0u}) {
+      const std::vector<Aabb> still = RandomBoxes(rng, count);
+      grid.Index(still);
+      for (const Aabb& box : RandomBoxes(rng, 60)) {
+        std::multiset<uint32_t> found, expected;
+        grid.Query(still, box, [&](uint32_t j, auto&&...) { found.insert(j); });
+        for (uint32_t j = 0; j < still.size(); ++j)
+          if (still[j].Overlaps(box)) expected.insert(j);
+        EXPECT_EQ(found, expected) << "cell " << cell << ", " << count << " indexed";
+      }
+    }
+  }
+}
+
 TEST(TriggerGrid, AsksOnlyAboutCandidatesAndHonoursTheFilter) {
   const std::vector<Aabb> boxes = {
       {Vec3(0), Vec3(1)}, {Vec3(0.5f), Vec3(1.5f)}, {Vec3(5), Vec3(6)}};
