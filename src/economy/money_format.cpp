@@ -81,25 +81,6 @@ Decimal Round(float value, int decimals) {
   return out;
 }
 
-// Inserts the locale's group separators; the last group size repeats (3, or 3 then 2, ...).
-std::string Group(const std::string& digits, const std::numpunct<char>& punct) {
-  const std::string grouping = punct.grouping();
-  std::string reversed;
-  size_t rule = 0;
-  int in_group = 0;
-  for (size_t i = digits.size(); i-- > 0;) {
-    const int size = grouping.empty() ? 0 : grouping[std::min(rule, grouping.size() - 1)];
-    if (size > 0 && size != CHAR_MAX && in_group == size) {
-      reversed.push_back(punct.thousands_sep());
-      in_group = 0;
-      ++rule;
-    }
-    reversed.push_back(digits[i]);
-    ++in_group;
-  }
-  return {reversed.rbegin(), reversed.rend()};
-}
-
 const char* NonFinite(float value) {
   if (std::isnan(value)) return "NaN";
   return value > 0 ? "Infinity" : "-Infinity";
@@ -124,7 +105,7 @@ std::string MoneyToTextInt(float value, const std::locale& locale) {
   if (!std::isfinite(scaled.mantissa)) return NonFinite(scaled.mantissa);
   const Decimal d = Round(scaled.mantissa, 0);
   const auto& punct = std::use_facet<std::numpunct<char>>(locale);
-  return (d.negative ? "-" : "") + Group(d.whole, punct) + scaled.suffix;
+  return (d.negative ? "-" : "") + GroupDigits(d.whole, punct) + scaled.suffix;
 }
 
 std::string MoneyToText(float value) {

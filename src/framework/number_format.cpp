@@ -1,6 +1,7 @@
 #include "framework/number_format.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,27 +20,26 @@ std::locale& display_locale() {
   return loc;
 }
 
-// Inserts the locale's group separators into a string of digits.
-std::string Group(const std::string& digits, const std::numpunct<char>& punct) {
-  const std::string grouping = punct.grouping();
-  if (grouping.empty() || grouping[0] <= 0) return digits;
-  std::string out;
-  size_t group_index = 0;
-  int group = grouping[0];
-  int count = 0;
-  for (size_t i = digits.size(); i-- > 0;) {
-    out.insert(out.begin(), digits[i]);
-    if (++count == group && i > 0) {
-      out.insert(out.begin(), punct.thousands_sep());
-      count = 0;
-      if (group_index + 1 < grouping.size() && grouping[group_index + 1] > 0)
-        group = grouping[++group_index];
-    }
-  }
-  return out;
-}
-
 }  // namespace
+
+// The last group size repeats (3, or 3 then 2, ...); CHAR_MAX or 0 ends grouping.
+std::string GroupDigits(const std::string& digits, const std::numpunct<char>& punct) {
+  const std::string grouping = punct.grouping();
+  std::string reversed;
+  size_t rule = 0;
+  int in_group = 0;
+  for (size_t i = digits.size(); i-- > 0;) {
+    const int size = grouping.empty() ? 0 : grouping[std::min(rule, grouping.size() - 1)];
+    if (size > 0 && size != CHAR_MAX && in_group == size) {
+      reversed.push_back(punct.thousands_sep());
+      in_group = 0;
+      ++rule;
+    }
+    reversed.push_back(digits[i]);
+    ++in_group;
+  }
+  return {reversed.rbegin(), reversed.rend()};
+}
 
 const std::locale& DisplayLocale() {
   return display_locale();
@@ -65,7 +65,7 @@ std::string FormatNumber(double value, std::string_view format, const std::local
   std::string whole = text.substr(0, dot);
   std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
   const auto& punct = std::use_facet<std::numpunct<char>>(locale);
-  if (grouped) whole = Group(whole, punct);
+  if (grouped) whole = GroupDigits(whole, punct);
   const bool negative = value < 0 && std::stod(text) != 0.0;
   std::string out = (negative ? "-" : "") + whole;
   if (!fraction.empty()) out += punct.decimal_point() + fraction;

@@ -16,4 +16,7 @@ void SetDisplayLocale(const std::locale& locale);  // tests
 
 std::string FormatFixed(double value, const std::string& format);
 
+// Inserts the locale's group separators into a string of digits ("1234567" -> "1,234,567").
+std::string GroupDigits(const std::string& digits, const std::numpunct<char>& punct);
+
 }  // namespace rowfire
