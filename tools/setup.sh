@@ -16,8 +16,10 @@ if ((${#missing[@]})); then
   sudo_cmd=()
   [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >&2
+  # One apt at a time when several checkouts build at once.
+  lock=(); command -v flock >/dev/null && lock=(flock /tmp/rowfire-apt.lock)
+  "${lock[@]}" "${sudo_cmd[@]}" apt-get update -qq
+  "${lock[@]}" "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >&2
 fi
 
 cd "$root"
