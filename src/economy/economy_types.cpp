@@ -4,6 +4,7 @@
 #include "framework/game_types.h"
 #include "platform/reflect/curve_codec.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
 
 namespace rowfire {
 

@@ -2,6 +2,7 @@
 #include "feedback/popup_text.h"
 #include "framework/game_types.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
 
 namespace rowfire {
 

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_reset.h"
 #include "platform/reflect/clone.h"
+#include "platform/reflect/template_library.h"
 
 namespace rf {
 namespace {
@@ -26,6 +27,18 @@ uint32_t NextGenerationBase() {
   base += ObjectTable::kGenerationRange;
   return base;
 }
+
+void ApplySceneSettings(const reflect::Json& settings, TimeState& time) {
+  if (!settings.is_object()) return;
+  if (auto it = settings.find("fixedTimestep"); it != settings.end() && it->is_number()) {
+    const double step = it->get<double>();
+    if (step > 0.0 && step <= 0.1)
+      time.fixed_delta_time = static_cast<float>(step);
+    else
+      log::Warning("scene setting fixedTimestep out of range (0, 0.1]; keeping " +
+                   std::to_string(time.fixed_delta_time));
+  }
+}
 }  // namespace
 
 Host::Host(HostOptions options)
@@ -36,6 +49,7 @@ Host::Host(HostOptions options)
   RunStaticResets();
   prefs_ = options_.prefs_path.empty() ? PrefsStore::OpenInMemory()
                                        : PrefsStore::Open(options_.prefs_path);
+  templates_ = std::make_unique<reflect::TemplateLibrary>();
   scene_ = std::make_unique<Scene>();
 }
 
@@ -45,7 +59,7 @@ Host::~Host() {
   // The scene goes first, while the modules its components talk to still exist.
   for (auto& m : modules_) m->BeforeSceneUnload();
   scene_.reset();
-  templates_.Clear();
+  templates_->Clear();
   modules_.clear();
   std::erase(live_hosts(), this);
   current_host = live_hosts().empty() ? nullptr : live_hosts().back();
@@ -61,18 +75,6 @@ Host* Host::CurrentOrNull() {
   return current_host;
 }
 
-void Host::ApplySceneSettings(const reflect::Json& settings) {
-  if (!settings.is_object()) return;
-  if (auto it = settings.find("fixedTimestep"); it != settings.end() && it->is_number()) {
-    const double step = it->get<double>();
-    if (step > 0.0 && step <= 0.1)
-      time_.fixed_delta_time = static_cast<float>(step);
-    else
-      log::Warning("scene setting fixedTimestep out of range (0, 0.1]; keeping " +
-                   std::to_string(time_.fixed_delta_time));
-  }
-}
-
 bool Host::LoadSceneFile(const std::string& data_path) {
   last_issues_.clear();
   for (auto& m : modules_) m->BeforeSceneUnload();
@@ -83,13 +85,13 @@ bool Host::LoadSceneFile(const std::string& data_path) {
     for (const auto& issue : last_issues_) log::Error(issue.ToString());
     return false;
   }
-  if (json.contains("settings")) ApplySceneSettings(json["settings"]);
+  if (json.contains("settings")) ApplySceneSettings(json["settings"], time_);
   // The scene's roots are read as the children of one unnamed root, so references between
   // them are paths from the scene top ("Player/Weapons").
   reflect::Json top = {{"name", "<scene>"},
                        {"children", json.value("nodes", reflect::Json::array())}};
-  reflect::ReadContext ctx(data_path, last_issues_, &templates_);
-  std::unique_ptr<Node> prototype = templates_.BuildTree(top, ctx);
+  reflect::ReadContext ctx(data_path, last_issues_, templates_.get());
+  std::unique_ptr<Node> prototype = templates_->BuildTree(top, ctx);
   if (!prototype || !last_issues_.empty()) {
     for (const auto& issue : last_issues_) log::Error(issue.ToString());
     return false;

@@ -1,6 +1,8 @@
 #include "framework/game_types.h"
 #include "platform/overlay/ui_image.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
+#include "platform/render/material_codec.h"
 #include "platform/render/text_label.h"
 #include "track/gate_behaviour.h"
 

@@ -1,5 +1,7 @@
 #include "platform/overlay/ui_button.h"
 
+#include "platform/overlay/ui_button_codec.h"
+
 namespace rf {
 
 bool UiButton::Press() {
