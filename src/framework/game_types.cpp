@@ -9,6 +9,7 @@ void RegisterGameTypes() {
   RegisterTrackTypes();
   RegisterLevelEndTypes();
   RegisterFeedbackTypes();
+  RegisterAnalyticsTypes();
 }
 
 }  // namespace rowfire

@@ -14,5 +14,6 @@ void RegisterWeaponsTypes();
 void RegisterTrackTypes();
 void RegisterLevelEndTypes();
 void RegisterFeedbackTypes();
+void RegisterAnalyticsTypes();
 
 }  // namespace rowfire
