@@ -8,6 +8,7 @@
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"
 #include "platform/reflect/template_codec.h"
+#include "platform/render/texture_codec.h"
 
 namespace rowfire {
 namespace {
