@@ -18,18 +18,9 @@ std::vector<Host*>& live_hosts() {
 }
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr double kMaxFrameTime = 1.0 / 3.0;
-
-uint32_t NextGenerationBase() {
-  // Each host starts its handle generations elsewhere, so a handle kept from an earlier host
-  // never resolves in a later one.
-  static uint32_t base = 1;
-  base += ObjectTable::kGenerationRange;
-  return base;
-}
 }  // namespace
 
-Host::Host(HostOptions options)
-    : options_(std::move(options)), objects_(NextGenerationBase()), random_(options_.seed) {
+Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
   live_hosts().push_back(this);
   current_host = this;
   ObjectTable::SetCurrent(&objects_);
