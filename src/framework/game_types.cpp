@@ -9,6 +9,7 @@ void RegisterGameTypes() {
   RegisterTrackTypes();
   RegisterFeedbackTypes();
   RegisterAnalyticsTypes();
+  RegisterPlayerTypes();
 }
 
 }  // namespace rowfire

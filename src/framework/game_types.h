@@ -14,5 +14,6 @@ void RegisterWeaponsTypes();
 void RegisterTrackTypes();
 void RegisterFeedbackTypes();
 void RegisterAnalyticsTypes();
+void RegisterPlayerTypes();
 
 }  // namespace rowfire
