@@ -8,6 +8,7 @@ class CheatManager : public Singleton<CheatManager> {
  public:
   bool speedMode = false;
   void CloseCheatButtons() {}
+  void OpenCheatPanel() {}
 };
 
 }  // namespace rowfire
