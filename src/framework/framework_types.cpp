@@ -7,6 +7,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
 #include "framework/game_types.h"
+#include "framework/home_screen.h"
 #include "framework/object_pool.h"
 #include "framework/time_manager.h"
 #include "framework/ui_manager.h"
@@ -67,6 +68,9 @@ void RegisterRunTypes() {
       .Field("template", &ObjectPool::PooledObject::template_)
       .Field("poolSize", &ObjectPool::PooledObject::poolSize);
   Registry::Component<ObjectPool>("ObjectPool").Field("objectsToPool", &ObjectPool::objectsToPool);
+  Registry::Component<HomeScreen>("HomeScreen")
+      .Field("stageText", &HomeScreen::stageText)
+      .Field("gameScene", &HomeScreen::gameScene);
   using UI = EX_UIManager;
   Registry::Component<UI>("EX_UIManager")
       .Field("revivePanel", &UI::revivePanel)
@@ -146,6 +150,9 @@ void RegisterFrameworkOperations() {
     if (auto* gm = EX_GameManager::Instance()) gm->Lose();
   });
   RegisterFlowScreenOperations();
+  Register("HomeScreen.Play", [](const auto&) {
+    if (auto* home = HomeScreen::Instance()) home->Play();
+  });
 }
 
 // Every handler of the flow screens, by the name a control binds.
