@@ -15,5 +15,6 @@ void RegisterEconomyOperations();
 void RegisterWeaponsTypes();
 void RegisterTrackTypes();
 void RegisterFeedbackTypes();
+void RegisterAnalyticsTypes();
 
 }  // namespace rowfire
