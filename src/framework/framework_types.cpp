@@ -92,10 +92,6 @@ void RegisterRunTypes() {
       .Field("HapticButtonUIs", &UI::HapticButtonUIs)
       .Field("SoundButtonUIs", &UI::SoundButtonUIs);
   Registry::Component<CheatManager>("CheatManager").Field("speedMode", &CheatManager::speedMode);
-  Registry::Component<StageUIManager>("StageUIManager")
-      .Field("currentStage", &StageUIManager::currentStage)
-      .Field("finished", &StageUIManager::finished);
-  Registry::Component<LevelEnd>("LevelEnd");
   Registry::Component<ParticleManager>("ParticleManager")
       .Field("ObstacleHitParticle", &ParticleManager::ObstacleHitParticle)
       .Field("BulletHitParticle", &ParticleManager::BulletHitParticle)
@@ -148,6 +144,9 @@ void RegisterFrameworkOperations() {
   });
   Register("EX_GameManager.Lose", [](const auto&) {
     if (auto* gm = EX_GameManager::Instance()) gm->Lose();
+  });
+  Register("StageUIManager.StartStageUIManager", [](const auto&) {
+    if (auto* stages = StageUIManager::Instance()) stages->StartStageUIManager();
   });
   RegisterFlowScreenOperations();
   Register("HomeScreen.Play", [](const auto&) {

@@ -14,6 +14,7 @@ void RegisterEconomyTypes();
 void RegisterEconomyOperations();
 void RegisterWeaponsTypes();
 void RegisterTrackTypes();
+void RegisterLevelEndTypes();
 void RegisterFeedbackTypes();
 void RegisterAnalyticsTypes();
 
