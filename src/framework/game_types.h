@@ -17,5 +17,6 @@ void RegisterTrackTypes();
 void RegisterLevelEndTypes();
 void RegisterFeedbackTypes();
 void RegisterAnalyticsTypes();
+void RegisterPlayerTypes();
 
 }  // namespace rowfire
