@@ -9,6 +9,7 @@
 #include "common/display_locale.h"
 #include "framework/game_host.h"
 #include "platform/core/log.h"
+#include "platform/reflect/template_library.h"  // tests load templates by hand
 
 namespace rowfire::testing {
 
