@@ -32,6 +32,16 @@ std::string Show(const rf::PrefEntry& e) {
   return std::get<std::string>(e.value);
 }
 
+// A write that did not reach the file is dropped, so that it cannot land later when the store
+// closes after the tool has already said it failed.
+int Stored(rf::PrefsStore& store, const std::string& what, bool saved) {
+  if (saved) return 0;
+  std::fprintf(stderr, "rowfire prefs: %s was not stored: %s\n", what.c_str(),
+               store.Status().reason.c_str());
+  store.DiscardUnsaved();
+  return 1;
+}
+
 int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) {
   bool known = false;
   const rf::PrefType type = KeyType(key, &known);
@@ -47,8 +57,9 @@ int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) 
                    text.c_str());
       return 2;
     }
-    store.SetInt(key, v);
-  } else if (type == rf::PrefType::Float) {
+    return Stored(store, "\"" + key + "\"", store.SetInt(key, v));
+  }
+  if (type == rf::PrefType::Float) {
     float v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
@@ -56,11 +67,9 @@ int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) 
                    text.c_str());
       return 2;
     }
-    store.SetFloat(key, v);
-  } else {
-    store.SetString(key, text);
+    return Stored(store, "\"" + key + "\"", store.SetFloat(key, v));
   }
-  return 0;
+  return Stored(store, "\"" + key + "\"", store.SetString(key, text));
 }
 
 }  // namespace
@@ -79,10 +88,7 @@ int PrefsTool(const std::vector<std::string>& args) {
       std::printf("%s\t%s\t%s\n", e.key.c_str(), TypeName(e.type()), Show(e).c_str());
     return 0;
   }
-  if (verb == "reset") {
-    store->DeleteAll();
-    return 0;
-  }
+  if (verb == "reset") return Stored(*store, "the reset", store->DeleteAll());
   if (verb == "set") return Set(*store, args[1], args[2]);
   for (const auto& e : store->List())
     if (e.key == args[1]) {
