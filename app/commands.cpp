@@ -10,6 +10,7 @@
 #include "framework/game_host.h"
 #include "framework/scenario.h"
 #include "platform/analytics/publisher_analytics.h"
+#include "platform/analytics/social_analytics.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 
@@ -66,8 +67,10 @@ int RunGame(const std::vector<std::string>& args) {
   options.prefs_path = rf::PrefsStore::DefaultPath();
   auto host = CreateGameHost(options);
   // A real session reports its level events; scripted runs and tests keep theirs to themselves.
-  host->Add<rf::PublisherAnalytics>(
-      std::make_unique<rf::JsonLinesAnalytics>(rf::JsonLinesAnalytics::DefaultPath()));
+  // Both SDKs append to one local file; nothing leaves the device.
+  auto analytics_file = std::make_shared<rf::JsonLinesFile>(rf::JsonLinesFile::DefaultPath());
+  host->Add<rf::PublisherAnalytics>(std::make_unique<rf::JsonLinesAnalytics>(analytics_file));
+  host->Add<rf::SocialAnalytics>(std::make_unique<rf::JsonLinesSocialAnalytics>(analytics_file));
   if (auto script = flags.Value("--script")) {
     auto scenario = LoadScenarioFile(*script);
     if (!scenario) return 2;

@@ -8,6 +8,7 @@ void RegisterGameTypes() {
   RegisterWeaponsTypes();
   RegisterTrackTypes();
   RegisterFeedbackTypes();
+  RegisterAnalyticsTypes();
 }
 
 }  // namespace rowfire

@@ -13,5 +13,6 @@ void RegisterEconomyTypes();
 void RegisterWeaponsTypes();
 void RegisterTrackTypes();
 void RegisterFeedbackTypes();
+void RegisterAnalyticsTypes();
 
 }  // namespace rowfire

@@ -3,6 +3,8 @@
 // game-over panel (overlay nodes of the scene) with one button each that reloads the scene.
 #include <string>
 
+#include "framework/dp_manager.h"
+#include "framework/game_manager.h"
 #include "framework/singleton.h"
 #include "platform/overlay/ui_text.h"
 
@@ -36,6 +38,16 @@ class UIManager : public Singleton<T> {
   // Both buttons reload the game scene: the stored level decides what plays next.
   void NextLevelButton() { rf::Host::Current().ReloadActiveScene(); }
   void ReplayButton() { rf::Host::Current().ReloadActiveScene(); }
+  // Level-design jumps: store the next (previous, never below 0) level number and reload.
+  void NextLevelButtonForLevelDesign() {
+    rf::Prefs::SetInt(keys::kLevel, CurrentLevelNumber() + 1);
+    rf::Host::Current().ReloadActiveScene();
+  }
+  void PreviousLevelButtonForLevelDesign() {
+    if (CurrentLevelNumber() - 1 < 0) return;
+    rf::Prefs::SetInt(keys::kLevel, CurrentLevelNumber() - 1);
+    rf::Host::Current().ReloadActiveScene();
+  }
 
   bool LevelCompleteShown() const { return Shown(levelCompletePanel); }
   bool GameOverShown() const { return Shown(gameOverPanel); }
