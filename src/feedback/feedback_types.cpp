@@ -3,6 +3,7 @@
 #include "feedback/cheat_manager.h"
 #include "feedback/evolve_text.h"
 #include "feedback/popup_text.h"
+#include "feedback/stage_ui_manager.h"
 #include "framework/game_types.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"
@@ -40,6 +41,14 @@ void RegisterFeedbackTypes() {
   Registry::Component<EvolveText>("EvolveText").Field("money", &EvolveText::money);
   // The other three fields are taken from the node on creation.
   Registry::Component<PopupText>("PopupText").Field("_parent", &PopupText::_parent);
+  using S = StageUIManager;
+  Registry::Component<S>("StageUIManager")
+      .Field("stageCount", &S::stageCount)
+      .Field("stageIndicatorTemplate", &S::stageIndicatorTemplate)
+      .Field("completedSprite", &S::completedSprite)
+      .Field("currentSprite", &S::currentSprite)
+      .Field("stageNumber", &S::stageNumber)
+      .Field("stageInds", &S::stageInds);
   using CM = CheatManager;
   Registry::Component<CM>("CheatManager")
       .Field("CurrentCheatText", &CM::CurrentCheatText)

@@ -72,10 +72,6 @@ void RegisterRunTypes() {
       .Field("gameOverPanel", &EX_UIManager::gameOverPanel)
       .Field("confetti", &EX_UIManager::confetti);
   Registry::Component<CheatManager>("CheatManager").Field("speedMode", &CheatManager::speedMode);
-  Registry::Component<StageUIManager>("StageUIManager")
-      .Field("currentStage", &StageUIManager::currentStage)
-      .Field("finished", &StageUIManager::finished);
-  Registry::Component<LevelEnd>("LevelEnd");
   Registry::Component<ParticleManager>("ParticleManager")
       .Field("ObstacleHitParticle", &ParticleManager::ObstacleHitParticle)
       .Field("BulletHitParticle", &ParticleManager::BulletHitParticle)
@@ -128,6 +124,9 @@ void RegisterFrameworkOperations() {
   });
   Register("EX_GameManager.Lose", [](const auto&) {
     if (auto* gm = EX_GameManager::Instance()) gm->Lose();
+  });
+  Register("StageUIManager.StartStageUIManager", [](const auto&) {
+    if (auto* stages = StageUIManager::Instance()) stages->StartStageUIManager();
   });
   Register("EX_UIManager.NextLevelButton", [](const auto&) {
     if (auto* ui = EX_UIManager::Instance()) ui->NextLevelButton();

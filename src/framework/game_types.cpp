@@ -7,6 +7,7 @@ void RegisterGameTypes() {
   RegisterEconomyTypes();
   RegisterWeaponsTypes();
   RegisterTrackTypes();
+  RegisterLevelEndTypes();
   RegisterFeedbackTypes();
   RegisterAnalyticsTypes();
 }

@@ -12,6 +12,7 @@ void RegisterFrameworkOperations();
 void RegisterEconomyTypes();
 void RegisterWeaponsTypes();
 void RegisterTrackTypes();
+void RegisterLevelEndTypes();
 void RegisterFeedbackTypes();
 void RegisterAnalyticsTypes();
 
