@@ -1,4 +1,6 @@
 // rowfire prefs: reads and writes the player's preference store, typed by the game's key table.
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -42,14 +44,22 @@ int Stored(rf::PrefsStore& store, const std::string& what, bool saved) {
   return 1;
 }
 
+// A number the game would refuse to read is refused here too, with the range it takes.
+bool InRange(const rf::PrefRule& rule, double v, const std::string& key, const std::string& text) {
+  if (v >= rule.min && v <= rule.max) return true;
+  std::fprintf(stderr, "rowfire prefs: \"%s\" takes %s, not \"%s\"\n", key.c_str(),
+               fmt::format("{} to {}", rule.min, rule.max).c_str(), text.c_str());
+  return false;
+}
+
 int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) {
-  bool known = false;
-  const rf::PrefType type = KeyType(key, &known);
-  if (!known) {
+  const std::optional<rf::PrefRule> rule = KeyRule(key);
+  if (!rule) {
     std::fprintf(stderr, "rowfire prefs: unknown key \"%s\"\n", key.c_str());
     return 2;
   }
-  if (type == rf::PrefType::Int) {
+  const std::string what = "\"" + key + "\"";
+  if (rule->type == rf::PrefType::Int) {
     int v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) {
@@ -57,9 +67,10 @@ int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) 
                    text.c_str());
       return 2;
     }
-    return Stored(store, "\"" + key + "\"", store.SetInt(key, v));
+    if (!InRange(*rule, v, key, text)) return 2;
+    return Stored(store, what, store.SetInt(key, v));
   }
-  if (type == rf::PrefType::Float) {
+  if (rule->type == rf::PrefType::Float) {
     float v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
@@ -67,9 +78,10 @@ int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) 
                    text.c_str());
       return 2;
     }
-    return Stored(store, "\"" + key + "\"", store.SetFloat(key, v));
+    if (!InRange(*rule, v, key, text)) return 2;
+    return Stored(store, what, store.SetFloat(key, v));
   }
-  return Stored(store, "\"" + key + "\"", store.SetString(key, text));
+  return Stored(store, what, store.SetString(key, text));
 }
 
 }  // namespace

@@ -36,24 +36,107 @@ CachedPrefsStore::~CachedPrefsStore() {
                          path_.string(), reason_));
 }
 
+namespace {
+
+const char* TypeName(size_t index) {
+  static constexpr const char* kNames[] = {"an int", "a float", "a string"};
+  return kNames[index];
+}
+
+double AsNumber(const PrefValue& value) {
+  if (const int* i = std::get_if<int>(&value)) return *i;
+  if (const float* f = std::get_if<float>(&value)) return *f;
+  return 0.0;
+}
+
+std::string Shown(const PrefValue& value) {
+  if (const std::string* s = std::get_if<std::string>(&value)) return fmt::format("\"{}\"", *s);
+  return fmt::format("{}", AsNumber(value));
+}
+
+std::string RangeText(const PrefRule& rule) {
+  if (rule.max == std::numeric_limits<double>::infinity()) return fmt::format("below {}", rule.min);
+  if (rule.min == -std::numeric_limits<double>::infinity())
+    return fmt::format("above {}", rule.max);
+  return fmt::format("outside {}..{}", rule.min, rule.max);
+}
+
+// Why `value` breaks `rule`; empty when it does not.
+std::string Breach(const PrefRule& rule, const PrefValue& value) {
+  const size_t wanted = static_cast<size_t>(rule.type) - 1;
+  if (value.index() != wanted) {
+    return fmt::format("is stored as {}, not {}", TypeName(value.index()), TypeName(wanted));
+  }
+  if (rule.type == PrefType::String) return {};
+  const double number = AsNumber(value);
+  if (!std::isfinite(number)) return fmt::format("holds {}, not a finite number", number);
+  if (number < rule.min || number > rule.max) {
+    return fmt::format("holds {}, {}", Shown(value), RangeText(rule));
+  }
+  return {};
+}
+
+}  // namespace
+
 template <class T>
-const T* CachedPrefsStore::Find(std::string_view key) const {
+const T* CachedPrefsStore::Find(std::string_view key, const T& fallback) const {
   const auto it = values_.find(key);
-  return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+  if (it == values_.end()) return nullptr;
+  if (!broken_.empty() && broken_.find(key) != broken_.end()) {
+    Refuse(key, fallback);
+    return nullptr;
+  }
+  return std::get_if<T>(&it->second);
+}
+
+// Once per key: a value read every frame would otherwise flood the log.
+template <class T>
+void CachedPrefsStore::Refuse(std::string_view key, const T& fallback) const {
+  if (refused_.find(key) != refused_.end()) return;
+  refused_.emplace(key);
+  const std::optional<PrefRule> rule = rules_(key);
+  const auto it = values_.find(key);
+  if (!rule || it == values_.end()) return;
+  log::Warning(fmt::format("preference \"{}\" {}; using {}", key, Breach(*rule, it->second),
+                           Shown(PrefValue(fallback))));
+}
+
+bool CachedPrefsStore::Breaks(std::string_view key, const PrefValue& value) const {
+  if (!rules_) return false;
+  const std::optional<PrefRule> rule = rules_(key);
+  return rule && !Breach(*rule, value).empty();
+}
+
+void CachedPrefsStore::Recheck(const std::string& key, const PrefValue& value) {
+  if (Breaks(key, value)) {
+    broken_.insert(key);
+  } else {
+    broken_.erase(key);
+  }
+}
+
+void CachedPrefsStore::RecheckAll() {
+  broken_.clear();
+  for (const auto& [key, value] : values_) Recheck(key, value);
+}
+
+void CachedPrefsStore::SetRules(PrefRules rules) {
+  rules_ = std::move(rules);
+  RecheckAll();
 }
 
 int CachedPrefsStore::GetInt(std::string_view key, int fallback) const {
-  const int* value = Find<int>(key);
+  const int* value = Find<int>(key, fallback);
   return value ? *value : fallback;
 }
 
 float CachedPrefsStore::GetFloat(std::string_view key, float fallback) const {
-  const float* value = Find<float>(key);
+  const float* value = Find<float>(key, fallback);
   return value ? *value : fallback;
 }
 
 std::string CachedPrefsStore::GetString(std::string_view key, std::string_view fallback) const {
-  const std::string* value = Find<std::string>(key);
+  const std::string* value = Find<std::string>(key, std::string(fallback));
   return value ? *value : std::string(fallback);
 }
 
@@ -80,6 +163,7 @@ bool CachedPrefsStore::Set(std::string_view key, PrefValue value) {
   } else {
     it->second = std::move(value);
   }
+  Recheck(it->first, it->second);
   if (mode_ == PrefsMode::InMemory) return true;
   unsaved_.insert(it->first);
   return Save();
@@ -87,6 +171,7 @@ bool CachedPrefsStore::Set(std::string_view key, PrefValue value) {
 
 bool CachedPrefsStore::DeleteAll() {
   values_.clear();
+  broken_.clear();
   if (mode_ == PrefsMode::InMemory) return true;
   unsaved_.clear();
   clear_pending_ = true;
@@ -173,6 +258,7 @@ void CachedPrefsStore::Adopt(PrefsOpened opened) {
         merged.insert_or_assign(key, it->second);
     }
     values_ = std::move(merged);
+    RecheckAll();
   }
   reason_ = std::move(opened.reason);
   if (opened.mode == PrefsMode::Saving) {

@@ -39,6 +39,8 @@ class CachedPrefsStore final : public PrefsStore {
   void DiscardUnsaved() override;
   PrefsStatus Status() const override;
 
+  void SetRules(PrefRules rules) override;
+
   std::vector<PrefEntry> List() const override;
   bool Has(std::string_view key) const override;
   std::optional<PrefType> TypeOf(std::string_view key) const override;
@@ -46,7 +48,12 @@ class CachedPrefsStore final : public PrefsStore {
 
  private:
   template <class T>
-  const T* Find(std::string_view key) const;
+  const T* Find(std::string_view key, const T& fallback) const;
+  template <class T>
+  void Refuse(std::string_view key, const T& fallback) const;
+  bool Breaks(std::string_view key, const PrefValue& value) const;
+  void Recheck(const std::string& key, const PrefValue& value);
+  void RecheckAll();
   bool Set(std::string_view key, PrefValue value);
   bool Save();
   bool Pending() const { return clear_pending_ || !unsaved_.empty(); }
@@ -58,6 +65,9 @@ class CachedPrefsStore final : public PrefsStore {
   void ReportOpen() const;
 
   std::filesystem::path path_;
+  PrefRules rules_;
+  std::set<std::string, std::less<>> broken_;           // keys whose value breaks its rule
+  mutable std::set<std::string, std::less<>> refused_;  // broken keys already reported
   std::map<std::string, PrefValue, std::less<>> values_;
   std::unique_ptr<PrefsFile> file_;
   PrefsMode mode_ = PrefsMode::InMemory;

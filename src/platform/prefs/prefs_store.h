@@ -23,6 +23,8 @@
 // Setters say whether the value reached the file. No call throws. One thread only.
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +61,17 @@ struct PrefsStatus {
   // True when progress made now can still reach the file.
   bool Saves() const { return mode == PrefsMode::Saving || mode == PrefsMode::Retrying; }
 };
+
+// What the game can use under one key: its type and, for numbers, the closed range (floats must
+// also be finite). A read of anything else gives the caller's default, with a warning naming the
+// key and that default the first time.
+struct PrefRule {
+  PrefType type = PrefType::String;
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+};
+// The rule of a key; empty for keys without one (read as stored, another type as the default).
+using PrefRules = std::function<std::optional<PrefRule>(std::string_view key)>;
 
 class PrefsStore {
  public:
@@ -97,6 +110,9 @@ class PrefsStore {
   // reported a write as failed must not let it land at exit).
   virtual void DiscardUnsaved() = 0;
   virtual PrefsStatus Status() const = 0;
+
+  // Installs the rules every typed read checks (replacing any before).
+  virtual void SetRules(PrefRules rules) = 0;
 
   // For tools, dumps and checked reads only; the game never tests for presence.
   virtual std::vector<PrefEntry> List() const = 0;  // sorted by key

@@ -25,6 +25,7 @@ namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
+using PrefValue = decltype(PrefEntry::value);
 
 // A second connection to the file, as another process or a player with an SQLite shell has.
 class RawDb {
@@ -73,6 +74,16 @@ bool SameValue(const PrefEntry& a, const PrefEntry& b) {
     return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b.value));
   }
   return a.value == b.value;
+}
+
+void Set(PrefsStore& store, const std::string& key, int v) {
+  store.SetInt(key, v);
+}
+void Set(PrefsStore& store, const std::string& key, float v) {
+  store.SetFloat(key, v);
+}
+void Set(PrefsStore& store, const std::string& key, const std::string& v) {
+  store.SetString(key, v);
 }
 
 int Errors() {
@@ -560,6 +571,65 @@ TEST_F(PrefsStoreTest, ReadOnlyStoreIsReadAndNeverWritten) {
     EXPECT_TRUE(ReadBytes(file_) == before) << "the file was not touched";
     EXPECT_EQ(Reopen()->GetInt("level"), 3);
   }
+}
+
+// Values that break their key's rule read as the caller's default, with one warning per key that
+// names the key and the default; a valid write makes the key readable again.
+TEST_F(PrefsStoreTest, RulesReadBrokenValuesAsTheDefault) {
+  const auto rules = [](std::string_view key) -> std::optional<PrefRule> {
+    if (key == "flag") return PrefRule{PrefType::Int, 0, 1};
+    if (key == "amount")
+      return PrefRule{PrefType::Float, 0, std::numeric_limits<double>::infinity()};
+    if (key == "tuning") return PrefRule{PrefType::Float};
+    if (key == "order") return PrefRule{PrefType::String};
+    return std::nullopt;
+  };
+  struct Case {
+    const char* key;
+    PrefValue stored;
+    PrefValue read;       // with the default below, of the rule's type
+    const char* warning;  // nullptr: none
+  };
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"flag", 1, 1, nullptr},
+      {"flag", INT_MAX, 1, "preference \"flag\" holds 2147483647, outside 0..1; using 1"},
+      {"flag", -1, 1, "holds -1, outside 0..1; using 1"},
+      {"flag", 0.5f, 1, "preference \"flag\" is stored as a float, not an int; using 1"},
+      {"amount", 12.5f, 12.5f, nullptr},
+      {"amount", -1.0f, 7.0f, "preference \"amount\" holds -1, below 0; using 7"},
+      {"amount", kInf, 7.0f, "holds inf, not a finite number; using 7"},
+      {"tuning", -kInf, 7.0f, "preference \"tuning\" holds -inf, not a finite number; using 7"},
+      {"tuning", FLT_MAX, FLT_MAX, nullptr},
+      {"order", std::string("1,2"), std::string("1,2"), nullptr},
+      {"order", 5, std::string("dflt"), "preference \"order\" is stored as an int, not a string"},
+      {"free", 5, 5, nullptr},  // no rule: read as stored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " stored as " + std::to_string(c.stored.index()));
+    log::StartCapture();
+    auto store = PrefsStore::OpenInMemory();
+    std::visit([&](const auto& v) { Set(*store, c.key, v); }, c.stored);
+    store->SetRules(rules);  // rules installed after the values were loaded still apply
+    for (int read = 0; read < 2; ++read) {
+      if (std::holds_alternative<int>(c.read)) {
+        EXPECT_EQ(store->GetInt(c.key, 1), std::get<int>(c.read));
+      } else if (std::holds_alternative<float>(c.read)) {
+        EXPECT_EQ(store->GetFloat(c.key, 7.0f), std::get<float>(c.read));
+      } else {
+        EXPECT_EQ(store->GetString(c.key, "dflt"), std::get<std::string>(c.read));
+      }
+    }
+    EXPECT_EQ(log::CountCaptured(LogLevel::Warning, ""), c.warning ? 1 : 0);
+    if (c.warning) EXPECT_EQ(log::CountCaptured(LogLevel::Warning, c.warning), 1);
+  }
+
+  auto store = PrefsStore::OpenInMemory();
+  store->SetRules(rules);
+  store->SetInt("flag", 9);
+  EXPECT_EQ(store->GetInt("flag", 1), 1);
+  store->SetInt("flag", 0);
+  EXPECT_EQ(store->GetInt("flag", 1), 0) << "a valid write is read again";
 }
 
 TEST_F(PrefsStoreTest, InMemoryStoreTouchesNoFile) {
