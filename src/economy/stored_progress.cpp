@@ -10,7 +10,8 @@ namespace rowfire {
 int ReadStoredCount(const std::string& key, int max) {
   const int value = rf::Prefs::GetInt(key, 0);
   if (value <= max) return value;
-  rf::log::Warning(fmt::format("preference \"{}\" holds {}, above {}; using 0", key, value, max));
+  rf::log::Warning(
+      fmt::format("preference \"{}\" holds {}, outside 0..{}; using 0", key, value, max));
   return 0;
 }
 

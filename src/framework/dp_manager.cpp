@@ -16,8 +16,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr PrefRule kAnyInt{PrefType::Int};
 constexpr PrefRule kAnyFloat{PrefType::Float};
 constexpr PrefRule kText{PrefType::String};
-// Switches the game writes as 0 or 1 only.
-constexpr PrefRule kFlag{PrefType::Int, 0, 1};
+// Switches: the game writes 0 or 1, and its readers test for 0 or for 1, so any int reads the
+// way those tests say.
+constexpr PrefRule kFlag{PrefType::Int};
 // Money, prices and distances the game never takes below 0.
 constexpr PrefRule kAmount{PrefType::Float, 0, kInf};
 

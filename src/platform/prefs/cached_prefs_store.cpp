@@ -17,6 +17,7 @@ CachedPrefsStore::CachedPrefsStore(std::filesystem::path path, PrefsOpened opene
   for (PrefEntry& row : opened.rows) {
     values_.insert_or_assign(std::move(row.key), std::move(row.value));
   }
+  unreadable_.insert(opened.skipped.begin(), opened.skipped.end());
   ReportOpen();
   if (mode_ == PrefsMode::Retrying) ScheduleRetry(Clock::now());
 }
@@ -81,7 +82,10 @@ std::string Breach(const PrefRule& rule, const PrefValue& value) {
 template <class T>
 const T* CachedPrefsStore::Find(std::string_view key, const T& fallback) const {
   const auto it = values_.find(key);
-  if (it == values_.end()) return nullptr;
+  if (it == values_.end()) {
+    if (!unreadable_.empty() && unreadable_.find(key) != unreadable_.end()) Refuse(key, fallback);
+    return nullptr;
+  }
   if (!broken_.empty() && broken_.find(key) != broken_.end()) {
     Refuse(key, fallback);
     return nullptr;
@@ -94,11 +98,14 @@ template <class T>
 void CachedPrefsStore::Refuse(std::string_view key, const T& fallback) const {
   if (refused_.find(key) != refused_.end()) return;
   refused_.emplace(key);
-  const std::optional<PrefRule> rule = rules_(key);
-  const auto it = values_.find(key);
-  if (!rule || it == values_.end()) return;
-  log::Warning(fmt::format("preference \"{}\" {}; using {}", key, Breach(*rule, it->second),
-                           Shown(PrefValue(fallback))));
+  std::string why;
+  if (auto row = unreadable_.find(key); row != unreadable_.end()) {
+    why = "is unreadable in the file (" + row->second + ")";
+  } else if (auto it = values_.find(key); it != values_.end() && rules_) {
+    if (const std::optional<PrefRule> rule = rules_(key)) why = Breach(*rule, it->second);
+  }
+  if (why.empty()) return;
+  log::Warning(fmt::format("preference \"{}\" {}; using {}", key, why, Shown(PrefValue(fallback))));
 }
 
 bool CachedPrefsStore::Breaks(std::string_view key, const PrefValue& value) const {
@@ -164,6 +171,7 @@ bool CachedPrefsStore::Set(std::string_view key, PrefValue value) {
     it->second = std::move(value);
   }
   Recheck(it->first, it->second);
+  if (!unreadable_.empty()) unreadable_.erase(it->first);
   if (mode_ == PrefsMode::InMemory) return true;
   unsaved_.insert(it->first);
   return Save();
@@ -172,6 +180,7 @@ bool CachedPrefsStore::Set(std::string_view key, PrefValue value) {
 bool CachedPrefsStore::DeleteAll() {
   values_.clear();
   broken_.clear();
+  unreadable_.clear();
   if (mode_ == PrefsMode::InMemory) return true;
   unsaved_.clear();
   clear_pending_ = true;
@@ -259,6 +268,10 @@ void CachedPrefsStore::Adopt(PrefsOpened opened) {
     }
     values_ = std::move(merged);
     RecheckAll();
+    unreadable_.clear();
+    for (auto& [key, why] : opened.skipped) {
+      if (unsaved_.find(key) == unsaved_.end()) unreadable_.insert_or_assign(key, std::move(why));
+    }
   }
   reason_ = std::move(opened.reason);
   if (opened.mode == PrefsMode::Saving) {

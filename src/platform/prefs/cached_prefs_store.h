@@ -66,7 +66,9 @@ class CachedPrefsStore final : public PrefsStore {
 
   std::filesystem::path path_;
   PrefRules rules_;
-  std::set<std::string, std::less<>> broken_;           // keys whose value breaks its rule
+  std::set<std::string, std::less<>> broken_;  // keys whose value breaks its rule
+  // Keys the file holds in a form no read can use (an int beyond 32 bits), with why.
+  std::map<std::string, std::string, std::less<>> unreadable_;
   mutable std::set<std::string, std::less<>> refused_;  // broken keys already reported
   std::map<std::string, PrefValue, std::less<>> values_;
   std::unique_ptr<PrefsFile> file_;

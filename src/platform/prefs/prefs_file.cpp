@@ -230,6 +230,7 @@ PrefsOpened PrefsFile::Open(const fs::path& path, std::chrono::milliseconds lock
       file->error_ = "the fresh file is unusable too: " + file->error_;
   }
   out.reason = file->error_;
+  out.skipped = std::move(file->skipped_);
   switch (verdict) {
     case Verdict::Usable:
       out.mode = PrefsMode::Saving;
@@ -328,6 +329,7 @@ PrefsFile::Verdict PrefsFile::ConnectReadOnly(std::vector<PrefEntry>& rows) {
 }
 
 PrefsFile::Verdict PrefsFile::ReadAll(std::vector<PrefEntry>& rows) {
+  skipped_.clear();
   if (Verdict v = QuickCheck(); v != Verdict::Usable) return v;
   bool has_table = false;
   if (Verdict v = CheckShape(has_table); v != Verdict::Usable) return v;
@@ -439,6 +441,7 @@ PrefsFile::Verdict PrefsFile::LoadRows(std::vector<PrefEntry>& rows) {
     }
     log::Warning(fmt::format("prefs: '{}': skipped key '{}': {}; reading it gives the default",
                              path_.string(), key, problem));
+    skipped_.emplace_back(key, std::move(problem));
   }
   if (rc != SQLITE_DONE) return Fail(rc, "read");
   return Verdict::Usable;

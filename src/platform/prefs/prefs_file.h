@@ -27,6 +27,8 @@ class PrefsFile;
 struct PrefsOpened {
   std::unique_ptr<PrefsFile> file;
   std::vector<PrefEntry> rows;
+  // Keys whose row could not be read, with why (logged already, with the file).
+  std::vector<std::pair<std::string, std::string>> skipped;
   PrefsMode mode = PrefsMode::Unsaved;
   std::string reason;
 };
@@ -89,6 +91,7 @@ class PrefsFile {
   Stmt put_;
   Stmt clear_;
   std::string error_;
+  std::vector<std::pair<std::string, std::string>> skipped_;
 };
 
 }  // namespace rf

@@ -308,6 +308,13 @@ TEST_F(PrefsStoreTest, HandEditedRowsOfTheWrongTypeAreSkipped) {
   }
   EXPECT_EQ(store->List().size(), 1u);
   EXPECT_FALSE(Aside()) << "a file with readable rows and an extra table is ours";
+  // A read of a skipped key names the default it gives, once.
+  for (int read = 0; read < 2; ++read) EXPECT_EQ(store->GetInt("int_too_big", 1), 1);
+  EXPECT_EQ(log::CountCaptured(LogLevel::Warning,
+                               "preference \"int_too_big\" is unreadable in "
+                               "the file (int value 3000000000 is out of "
+                               "range); using 1"),
+            1);
   EXPECT_EQ(Errors(), 0);
 
   store->SetFloat("int_as_real", 1.0f);
@@ -621,7 +628,9 @@ TEST_F(PrefsStoreTest, RulesReadBrokenValuesAsTheDefault) {
       }
     }
     EXPECT_EQ(log::CountCaptured(LogLevel::Warning, ""), c.warning ? 1 : 0);
-    if (c.warning) EXPECT_EQ(log::CountCaptured(LogLevel::Warning, c.warning), 1);
+    if (c.warning) {
+      EXPECT_EQ(log::CountCaptured(LogLevel::Warning, c.warning), 1);
+    }
   }
 
   auto store = PrefsStore::OpenInMemory();
