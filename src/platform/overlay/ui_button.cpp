@@ -1,6 +1,7 @@
 #include "platform/overlay/ui_button.h"
 
 #include "platform/audio/audio.h"
+#include "platform/overlay/ui_button_codec.h"
 
 namespace rf {
 
