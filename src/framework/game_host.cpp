@@ -1,6 +1,7 @@
 #include "framework/game_host.h"
 
 #include "framework/game_types.h"
+#include "framework/scenario.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
@@ -37,6 +38,12 @@ std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options) {
   host_options.prefs_path = options.prefs_path;
   host_options.scenes = SceneList();
   auto host = std::make_unique<rf::Host>(host_options);
+  if (options.script) {
+    std::vector<rf::reflect::Issue> issues;  // none: Scenario::Parse checked the values
+    ApplyScenarioPrefs(options.script->prefs, host->Prefs(), issues, "script");
+    for (const auto& issue : issues) rf::log::Error(issue.ToString());
+    AttachScenarioInput(*host, options.script);
+  }
   host->Add(std::make_unique<rf::PhysicsWorld>());
   host->Add(std::make_unique<rf::TweenManager>(*host));
   // With a display the window installs the render modules itself (app/window.cpp); headless
