@@ -24,7 +24,8 @@ int Usage() {
                "       rowfire run --script FILE.json [--frames N] [--seed S] [--dump OUT.json]\n"
                "       rowfire storm [G R T]\n"
                "       rowfire validate\n"
-               "       rowfire prefs list | get KEY | set KEY VALUE | reset\n");
+               "       rowfire prefs list | get KEY | set KEY VALUE | reset\n"
+               "       rowfire soak [--runs N] [--frames F] [--seed S]\n");
   return 2;
 }
 
@@ -70,10 +71,12 @@ int RunGame(const std::vector<std::string>& args) {
   }
   GameHostOptions options;
   options.headless = headless;
-  options.seed = script ? script->seed : static_cast<uint64_t>(seed.value_or(1));
+  options.seed = script && script->seed_given ? script->seed : LaunchSeed(seed);
   options.prefs_path = script ? std::filesystem::path() : rf::PrefsStore::DefaultPath();
   options.script = script;
   auto host = CreateGameHost(options);
+  rf::log::Info("random seed " + std::to_string(options.seed) + " (replay with --seed " +
+                std::to_string(options.seed) + ")");
   // A real session reports its level events; scripted runs and tests keep theirs to themselves.
   // Both SDKs append to one local file; nothing leaves the device.
   auto analytics_file = std::make_shared<rf::JsonLinesFile>(rf::JsonLinesFile::DefaultPath());
@@ -111,6 +114,7 @@ int Main(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "run") return RunScript({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "storm") return Storm({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "prefs") return PrefsTool({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "soak") return Soak({args.begin() + 1, args.end()});
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(), 0;
   return RunGame(args);
 }

@@ -1,5 +1,6 @@
 #include "framework/game_host.h"
 
+#include "framework/dp_manager.h"
 #include "framework/game_types.h"
 #include "framework/scenario.h"
 #include "platform/core/log.h"
@@ -38,6 +39,7 @@ std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options) {
   host_options.prefs_path = options.prefs_path;
   host_options.scenes = SceneList();
   auto host = std::make_unique<rf::Host>(host_options);
+  host->Prefs().SetRules(&KeyRule);
   if (options.script) {
     std::vector<rf::reflect::Issue> issues;  // none: Scenario::Parse checked the values
     ApplyScenarioPrefs(options.script->prefs, host->Prefs(), issues, "script");
