@@ -10,11 +10,6 @@
 
 namespace rowfire {
 
-rf::TweenHandle GameTimer(float seconds, rf::TweenCallback done) {
-  EX_TimeManager* time = EX_TimeManager::Instance();
-  return rf::Tween::Timer(time ? time->GetNode() : nullptr, seconds, std::move(done));
-}
-
 void SetActive(const rf::Ref<rf::Node>& node, bool active) {
   if (rf::Node* n = node.Get()) n->SetActive(active);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/time_manager.h"  // GameTimer
 #include "platform/scene/node.h"
 #include "platform/tween/tween.h"
 
@@ -13,9 +14,6 @@ class Collider;
 }
 
 namespace rowfire {
-
-// A delay of `seconds` of game time on the EX_TimeManager node; empty without that manager.
-rf::TweenHandle GameTimer(float seconds, rf::TweenCallback done);
 
 void SetActive(const rf::Ref<rf::Node>& node, bool active);
 // The first collider on the node (a gun's touch trigger, a crate's body).
