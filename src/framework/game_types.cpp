@@ -10,6 +10,7 @@ void RegisterGameTypes() {
   RegisterLevelEndTypes();
   RegisterFeedbackTypes();
   RegisterAnalyticsTypes();
+  RegisterPlayerTypes();
 }
 
 }  // namespace rowfire

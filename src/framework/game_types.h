@@ -15,5 +15,6 @@ void RegisterTrackTypes();
 void RegisterLevelEndTypes();
 void RegisterFeedbackTypes();
 void RegisterAnalyticsTypes();
+void RegisterPlayerTypes();
 
 }  // namespace rowfire

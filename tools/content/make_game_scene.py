@@ -85,6 +85,10 @@ canvas = {
 scene = {
     "settings": {"fixedTimestep": 1.0 / 60.0},
     "nodes": [
+        # The developer panel brings its own manager and canvas (tools/content/make_cheat_panel.py).
+        {"template": "templates/ui/cheat_panel.json"},
+        # A root node, so that the first one of a launch can outlive its scene.
+        {"name": "Facebook_Manager", "components": [{"type": "Facebook_Manager"}]},
         {"name": "Managers", "children": [
             {"name": "DPManager", "components": [{"type": "DPManager"}]},
             {"name": "EX_TimeManager", "components": [{"type": "EX_TimeManager"}]},
@@ -118,7 +122,6 @@ scene = {
             {"name": "EX_UIManager", "components": [{
                 "type": "EX_UIManager", "startPanel": "Canvas/StartPanel", "stageText": "Canvas/Stage",
                 "levelCompletePanel": "Canvas/LevelCompletePanel", "gameOverPanel": "Canvas/GameOverPanel"}]},
-            {"name": "CheatManager", "components": [{"type": "CheatManager"}]},
             {"name": "StageUIManager", "components": [{"type": "StageUIManager"}]},
             {"name": "Economy", "components": [currency, incremental]},
         ]},
