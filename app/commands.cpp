@@ -82,11 +82,13 @@ int RunGame(const std::vector<std::string>& args) {
     window.screenshot = flags.Value("--screenshot").value_or("");
     window.scene = flags.Value("--scene").value_or("");
     window.hidden = flags.Has("--hidden");
+    // A player starts at the title; a screenshot shows the game itself.
+    window.scene_index = screenshot ? kGameSceneIndex : kHomeSceneIndex;
     if (screenshot && window.frames == 0) window.frames = 120;
     return RunWindow(std::move(host), window);
   }
   const std::string scene = flags.Value("--scene").value_or("");
-  if (!(scene.empty() ? host->LoadScene(0) : host->LoadSceneFile(scene))) {
+  if (!(scene.empty() ? host->LoadScene(kGameSceneIndex) : host->LoadSceneFile(scene))) {
     std::fprintf(stderr, "rowfire: the game scene could not be loaded\n");
     return 1;
   }

@@ -133,6 +133,7 @@ class WeaponController : public rf::Component,
 
   // --- lifecycle
   void Awake() override;
+  friend struct AttachmentSequence;
   void OnEnable() override;
   void OnDisable() override;
 
