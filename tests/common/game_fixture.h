@@ -7,6 +7,7 @@
 
 #include "framework/game_host.h"
 #include "platform/core/log.h"
+#include "platform/reflect/template_library.h"  // tests load templates by hand
 
 namespace rowfire::testing {
 

@@ -142,7 +142,7 @@ scene = {
              "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "AudioListener"}]},
             {"name": "Poses", "children": [
                 {"name": "Idle", "position": [0, 4.2, -6.5], "rotation": [20, 0, 0]},
-                {"name": "Run", "position": [0, 5.5, -5.5], "rotation": [30, 0, 0]},
+                {"name": "Run", "position": [0, 6.2, -6.6], "rotation": [31, 0, 0]},
                 {"name": "Finish", "position": [0, 11, -14], "rotation": [35, 0, 0]},
                 {"name": "Attachment", "position": [2.2, 1.6, 0.6], "rotation": [12, -75, 0]},
             ]},

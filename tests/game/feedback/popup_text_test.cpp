@@ -7,6 +7,7 @@
 #include "common/game_fixture.h"
 #include "feedback/evolve_text.h"
 #include "framework/number_format.h"
+#include "platform/reflect/template_library.h"
 #include "platform/tween/tween.h"
 
 namespace rowfire {
