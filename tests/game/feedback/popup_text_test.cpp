@@ -21,7 +21,6 @@ class PopupTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    SetDisplayLocale(std::locale::classic());
     LoadGame();
   }
   // Frames until `node` is gone, at most `limit`; -1 if it stays.
