@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/dp_manager.h"
+#include "framework/game_host.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/template_library.h"
 
@@ -278,6 +279,7 @@ rf::Key KeyFromName(const std::string& name) {
 bool Scenario::Parse(const Json& json, const std::string& file, Scenario& out,
                      std::vector<Issue>& issues) {
   const size_t before = issues.size();
+  RegisterAllTypes();  // calls are checked against the operations the game registers
   rf::reflect::ReadContext ctx(file, issues, nullptr);
   if (!json.is_object()) {
     ctx.Error("a script is a JSON object");
