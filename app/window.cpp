@@ -78,7 +78,7 @@ int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
     const auto start = Clock::now();
     const double elapsed = std::chrono::duration<double>(start - last).count();
     last = start;
-    host.Frame(screenshot ? 1.0 / 60.0 : elapsed);
+    host.Frame(screenshot || o.fixed_step ? 1.0 / 60.0 : elapsed);
     const bool last_frame = frames > 0 && frame >= frames;
     if (screenshot && last_frame) {
       times.Log();
