@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes data/templates/ui/cheat_panel.json: the hidden developer panel on a canvas of its own.
 
-The canvas sorts above the game's screens, so its two invisible corner tap areas take the pointer
+The canvas sorts above the game's screens, so its two invisible edge tap areas take the pointer
 before the start screen does; the panel's backdrop covers everything while it is open. The
 CheatManager sits on the canvas root, so every scene that places this template gets the panel.
 """
@@ -11,7 +11,7 @@ import os
 from overlay_nodes import rect, text
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-CODE = "LLRRLR"  # left, left, right, right, left, right: the top corners of the start screen
+CODE = "LLRRLR"  # left, left, right, right, left, right: the two edges of the start screen
 
 
 def node(name, components, children=(), active=True):
@@ -33,9 +33,11 @@ def panel_button(name, y, caption, call, color):
     return b
 
 
-def tap_area(name, corner, call):
-    # Coloured here so the layout reads in an editor; the manager makes it transparent at start.
-    return node(name, [rect(corner, corner, corner, [260, 260]),
+def tap_area(name, side, call):
+    # Halfway up an edge, where the start screen shows only the track: the corners hold the
+    # settings and money. Coloured here so the layout reads in an editor; the manager makes it
+    # transparent at start.
+    return node(name, [rect(side, side, side, [180, 320]),
                        {"type": "UiImage", "color": "#ff00ff55", "raycastTarget": True},
                        {"type": "UiButton", "onClick": [call]}])
 
@@ -67,8 +69,8 @@ root = {
     ],
     "children": [
         node("Buttons", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0])], [
-            tap_area("Left", [0, 1], "CheatManager.AddLeft"),
-            tap_area("Right", [1, 1], "CheatManager.AddRight"),
+            tap_area("Left", [0, 0.5], "CheatManager.AddLeft"),
+            tap_area("Right", [1, 0.5], "CheatManager.AddRight"),
         ]),
         # Invisible, bottom-right: toggles the speed mode while the panel's switch shows it.
         node("SpeedButton", [rect([1, 0], [1, 0], [1, 0], [220, 220]),
