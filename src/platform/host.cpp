@@ -80,9 +80,6 @@ bool Host::LoadSceneFile(const std::string& data_path) {
     return false;
   }
   if (json.contains("settings")) ApplySceneSettings(json["settings"], time_);
-  // A file of the scene list becomes the active scene, so a reload plays it again.
-  for (size_t i = 0; i < options_.scenes.size(); ++i)
-    if (options_.scenes[i] == data_path) active_scene_ = static_cast<int>(i);
   // The scene's roots are read as the children of one unnamed root, so references between
   // them are paths from the scene top ("Player/Weapons").
   reflect::Json top = {{"name", "<scene>"},

@@ -162,6 +162,15 @@ start_panel = ui("StartPanel", FULL, [0.5, 0.5], [0, 0], components=[
          ["EX_UIManager.NextLevelButtonForLevelDesign"], anchor=TOP),
 ])
 
+reward_dock = ui("RewardDock", CENTER, [0.5, 0.5], [0, 0], (0, -40), children=[
+    ui("RewardCard", CENTER, [0.5, 0.5], [410, 180], (900, 0), [image("#1e293bf2", 20)], [
+        label("Caption", "COINS OF THE RUN", 25, (0, 55), (380, 40)),
+        label("Note", "x INCOME BONUS", 19, (0, 20), (380, 30), "#93c5fdff", 2),
+        pill("Collect", (0, -45), (240, 65), "#f59e0bff", "COLLECT", 32, ["EX_UIManager.ShowReward"],
+             active=False),
+    ])])
+reward_dock["scale"] = [2, 2, 1]
+
 # The win: stage and title, the run's coins, then the reward card slides in from the right with
 # its collect control; collecting shows the reward and, a second later, the next-level control.
 level_complete = ui("LevelCompletePanel", FULL, [0.5, 0.5], [0, 0],
@@ -172,12 +181,9 @@ level_complete = ui("LevelCompletePanel", FULL, [0.5, 0.5], [0, 0],
         coin("Coin", (-250, 0), 110),
         label("Amount", "0", 96, (40, 0), (480, 130), "#ffe14dff", 6, align="left"),
     ]),
-    ui("RewardCard", CENTER, [0.5, 0.5], [820, 360], (1700, -40), [image("#1e293bf2", 40)], [
-        label("Caption", "COINS OF THE RUN", 50, (0, 110), (760, 80)),
-        label("Note", "x INCOME BONUS", 38, (0, 40), (760, 60), "#93c5fdff", 3),
-        pill("Collect", (0, -90), (480, 130), "#f59e0bff", "COLLECT", 64, ["EX_UIManager.ShowReward"],
-             active=False),
-    ]),
+    # The card slides out to 1.5 screen widths (in pixels) along its local x; inside a dock scaled
+    # x2 that clears the edge on any screen from 300 pixels wide up.
+    reward_dock,
     ui("Reward", CENTER, [0.5, 0.5], [820, 200], (0, -40), active=False, children=[
         coin("Coin", (-300, 0), 130),
         label("Text", "COLLECTED!", 84, (60, 0), (640, 140), outline=6),
@@ -220,10 +226,11 @@ canvas = {
         # Starts 200 below its place; the upgrades slide it up on the first frame.
         ui("Upgrades", ([0, 0], [1, 0]), [0.5, 0], [0, 420], (0, -200),
            children=[upgrade_card(i, *row) for i, row in enumerate(UPGRADE_ROWS)]),
-        money_dock,
         level_complete,
         game_over,
         revive,
+        # Over the end panels: the payout shows on the balance.
+        money_dock,
     ],
 }
 
@@ -235,9 +242,9 @@ flow_screens = {
     "playButton": "Canvas/StartPanel",
     "levelTxts": ["Canvas/PlayUi/Stage", "Canvas/LevelCompletePanel/Stage"],
     "confetti": "Player/Confetti",
-    "Incrementals": "Canvas/LevelCompletePanel/RewardCard",
+    "Incrementals": "Canvas/LevelCompletePanel/RewardDock/RewardCard",
     "nextLevelButton": "Canvas/LevelCompletePanel/NextLevel",
-    "cntIncButton": "Canvas/LevelCompletePanel/RewardCard/Collect",
+    "cntIncButton": "Canvas/LevelCompletePanel/RewardDock/RewardCard/Collect",
     "reward": "Canvas/LevelCompletePanel/Reward",
     "playUi": "Canvas/PlayUi",
     "HapticButtonUIs": ["Canvas/StartPanel/HapticToggle/Off", "Canvas/StartPanel/HapticToggle/On"],
@@ -320,7 +327,9 @@ scene = {
                 {"name": "Idle", "position": [0, 4.2, -6.5], "rotation": [20, 0, 0]},
                 {"name": "Run", "position": [0, 6.2, -6.6], "rotation": [31, 0, 0]},
                 {"name": "Finish", "position": [0, 11, -14], "rotation": [35, 0, 0]},
-                {"name": "Attachment", "position": [2.2, 1.6, 0.6], "rotation": [12, -75, 0]},
+                # In front of the gun and to its right, looking back at it: the new attachment
+                # and the muzzle both face the camera in a portrait frame.
+                {"name": "Attachment", "position": [2.0, 1.5, 2.2], "rotation": [17, -135, 0]},
             ]},
         ]},
         {"template": "templates/world.json", "name": "World"},

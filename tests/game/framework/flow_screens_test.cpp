@@ -12,6 +12,7 @@
 #include "platform/overlay/layout.h"
 #include "platform/overlay/ui_button.h"
 #include "platform/overlay/ui_rect.h"
+#include "platform/reflect/operations.h"
 
 namespace rowfire {
 namespace {
@@ -135,14 +136,15 @@ TEST_F(FlowTest, WinShowsTheRunsMoneyTimesIncomeAndTheRewardPaysItOnce) {
   EXPECT_TRUE(ui->LevelCompleteShown());
   EXPECT_FALSE(Shown("Canvas/PlayUi"));
   EXPECT_EQ(ui->levelCollectedMoneyText->Text(), "60");
-  EXPECT_FALSE(Shown("Canvas/LevelCompletePanel/RewardCard/Collect"));
+  EXPECT_FALSE(Shown("Canvas/LevelCompletePanel/RewardDock/RewardCard/Collect"));
   host->RunFrames(61);
-  ASSERT_TRUE(Shown("Canvas/LevelCompletePanel/RewardCard/Collect")) << "1 s after the panel";
+  ASSERT_TRUE(Shown("Canvas/LevelCompletePanel/RewardDock/RewardCard/Collect"))
+      << "1 s after the panel";
 
-  ASSERT_TRUE(Press("Canvas/LevelCompletePanel/RewardCard/Collect"));
+  ASSERT_TRUE(Press("Canvas/LevelCompletePanel/RewardDock/RewardCard/Collect"));
   EXPECT_FLOAT_EQ(Balance(), 70);
   EXPECT_TRUE(Shown("Canvas/LevelCompletePanel/Reward"));
-  EXPECT_FALSE(Press("Canvas/LevelCompletePanel/RewardCard/Collect")) << "it hid itself";
+  EXPECT_FALSE(Press("Canvas/LevelCompletePanel/RewardDock/RewardCard/Collect")) << "it hid itself";
   EXPECT_FLOAT_EQ(Balance(), 70) << "paid once";
   EXPECT_FALSE(Shown("Canvas/LevelCompletePanel/NextLevel"));
   host->RunFrames(61);
@@ -248,27 +250,45 @@ TEST_F(FlowTest, TheStartControlStartsTheRunAndTakesTheStartScreenAway) {
   EXPECT_FALSE(Shown("Canvas/Upgrades"));
 }
 
-// The display slides by 100 of its own units; it must clear the screen then, and show whole.
-TEST_F(FlowTest, TheMoneyDisplayIsWhollyOnScreenOutsideARunAndWhollyOffDuringIt) {
-  Launch();
-  auto where = [&](rf::Vec2 screen) {
+// The money display slides by 100 of its own units and the reward card by 1.5 screen widths in
+// pixels: each must clear the screen when out and show whole when in, on any phone screen.
+TEST_F(FlowTest, SlidingPanelsAreWhollyOnScreenOrWhollyOff) {
+  // 1 inside the screen, -1 beyond its right edge, 0 cut by it.
+  auto where = [&](std::string_view path, rf::Vec2 screen) {
     std::vector<rf::OverlayItem> items;
     rf::LayoutOverlay(scene(), screen, items);
-    const auto* rect = Node("Canvas/MoneyDock/Money")->GetComponent<rf::UiRect>();
+    const auto* rect = Node(path)->GetComponent<rf::UiRect>();
     const bool inside = rect->ScreenMin().x >= 0 && rect->ScreenMax().x <= screen.x &&
                         rect->ScreenMin().y >= 0 && rect->ScreenMax().y <= screen.y;
     const bool outside = rect->ScreenMin().x >= screen.x;
     return inside ? 1 : outside ? -1 : 0;
   };
-  const rf::Vec2 screens[] = {{540, 960}, {1080, 2400}, {768, 1024}};
-  host->RunFrames(20);
-  for (rf::Vec2 s : screens) EXPECT_EQ(where(s), 1) << "start screen, " << s.x << " x " << s.y;
-  game->StartGame();
-  host->RunFrames(20);
-  for (rf::Vec2 s : screens) EXPECT_EQ(where(s), -1) << "in the run, " << s.x << " x " << s.y;
-  game->Win();
-  host->RunFrames(20);
-  for (rf::Vec2 s : screens) EXPECT_EQ(where(s), 1) << "level complete, " << s.x << " x " << s.y;
+  struct Case {
+    const char* when;
+    const char* call;  // then 20 frames
+    const char* path;
+    int expected;
+  } cases[] = {
+      {"start screen", nullptr, "Canvas/MoneyDock/Money", 1},
+      {"in the run", "EX_GameManager.StartGame", "Canvas/MoneyDock/Money", -1},
+      {"level complete", "EX_GameManager.Win", "Canvas/MoneyDock/Money", 1},
+      {"level complete", nullptr, "Canvas/LevelCompletePanel/RewardDock/RewardCard", 1},
+      {"reward collected", "EX_UIManager.ShowReward",
+       "Canvas/LevelCompletePanel/RewardDock/RewardCard", -1},
+  };
+  const rf::Vec2 screens[] = {{540, 960}, {1080, 2400}, {768, 1024}, {320, 568}};
+  for (rf::Vec2 screen : screens) {
+    SCOPED_TRACE(::testing::Message() << screen.x << " x " << screen.y);
+    host->GetInput().screen_size = screen;
+    Launch();
+    for (const Case& c : cases) {
+      if (c.call) {
+        ASSERT_TRUE(rf::operations::Invoke({c.call, {}}));
+      }
+      host->RunFrames(20);
+      EXPECT_EQ(where(c.path, screen), c.expected) << c.when << ", " << c.path;
+    }
+  }
 }
 
 }  // namespace
