@@ -8,18 +8,10 @@ CheatManager sits on the canvas root, so every scene that places this template g
 import json
 import os
 
+from overlay_nodes import rect, text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CODE = "LLRRLR"  # left, left, right, right, left, right: the top corners of the start screen
-
-
-def rect(anchor_min, anchor_max, pivot, size):
-    return {"type": "UiRect", "anchorMin": anchor_min, "anchorMax": anchor_max, "pivot": pivot,
-            "sizeDelta": size}
-
-
-def text(value, size, color="#ffffffff"):
-    return {"type": "UiText", "text": value, "fontSize": size, "color": color, "outlineWidth": 4,
-            "alignment": "center"}
 
 
 def node(name, components, children=(), active=True):
@@ -35,7 +27,8 @@ def panel_button(name, y, caption, call, color):
     b = node(name, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [640, 130]),
                     {"type": "UiImage", "color": color, "cornerRadius": 32, "raycastTarget": True},
                     {"type": "UiButton", "onClick": [call]}],
-             [node("Label", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0]), text(caption, 56)])])
+             [node("Label", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0]),
+                             text(caption, 56, outline=4)])])
     b["position"] = [0, y, 0]
     return b
 
@@ -58,7 +51,7 @@ BUTTONS = [
 ]
 
 title = node("Title", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [900, 140]),
-                       text("DEVELOPER", 84, "#ffe14dff")])
+                       text("DEVELOPER", 84, "#ffe14dff", outline=4)])
 title["position"] = [0, 620, 0]
 panel_children = [title] + [panel_button(name, 420 - 165 * i, caption, call, color)
                             for i, (name, caption, call, color) in enumerate(BUTTONS)]
