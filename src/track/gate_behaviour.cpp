@@ -10,6 +10,7 @@
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/object_pool.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/haptics/haptics.h"
@@ -243,9 +244,16 @@ void GateBehaviour::PassFeedback(bool good) const {
 void GateBehaviour::SpawnPassEffect(const EX_GameManager& game, rf::Node& player) const {
   const rf::Template* effect = game.doorParticle.asset.get();
   if (!effect) return Report("EX_GameManager.doorParticle is not set");
+  const rf::Quat turn = rf::EulerToQuat(rf::Vec3(-90.0f, 0.0f, 0.0f));
+  // A short effect: lent by the pool when the pool keeps it, so a pass allocates nothing.
+  if (ObjectPool* pool = ObjectPool::Instance()) {
+    if (rf::Node* fx = pool->GetPooledObject(game.doorParticle, player.Position(), turn, &player)) {
+      pool->ReturnToPool(fx, kPassEffectLife);
+      return;
+    }
+  }
   rf::Host& host = rf::Host::Current();
-  rf::Node* fx = host.Instantiate(*effect, player.Position(),
-                                  rf::EulerToQuat(rf::Vec3(-90.0f, 0.0f, 0.0f)), &player);
+  rf::Node* fx = host.Instantiate(*effect, player.Position(), turn, &player);
   host.GetScene().Destroy(fx, kPassEffectLife);
 }
 

@@ -291,7 +291,8 @@ scene = {
                 {"template": "templates/bullet.json", "poolSize": 400},
                 {"template": "templates/effects/bullet_hit.json", "poolSize": 160},
                 {"template": "templates/effects/obstacle_hit.json", "poolSize": 6},
-                {"template": "templates/effects/money_collect.json", "poolSize": 20}]}]},
+                {"template": "templates/effects/money_collect.json", "poolSize": 20},
+                {"template": "templates/effects/gate_pass.json", "poolSize": 4}]}]},
             {"name": "ParticleManager", "components": [
                 {"type": "ParticleManager",
                  "BulletHitParticle": "templates/effects/bullet_hit.json",

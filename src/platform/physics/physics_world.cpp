@@ -64,6 +64,15 @@ struct PhysicsWorld::Impl {
     Vec3 moved{0.0f};         // how far this step's integration carried it
     bool teleported = false;  // put somewhere by code since the last step: not swept
   };
+  // A collider's world shape and bounds, good while its node's transform version and its own
+  // dimensions stay as they were: still triggers (gates, walls, crates) skip the pose walk.
+  struct ShapeCache {
+    uint64_t version = 0;  // zero: empty (versions start at one)
+    Vec3 center{0.0f};
+    Vec3 dims{0.0f};  // box size, or the radius in x
+    physics::WorldShape shape;
+    physics::Aabb bounds;
+  };
   // A collider in this step's overlap pass.
   // Kept small, since every collider writes one each step; the few pairs that need the exact
   // shape test build their shapes again.
@@ -99,15 +108,29 @@ struct PhysicsWorld::Impl {
     const Vec3& m = e.motion;
     return e.aligned_box && (m.x != 0.0f) + (m.y != 0.0f) + (m.z != 0.0f) <= 1;
   }
-  physics::WorldShape ShapeAt(const Entry& e) const {
-    const Collider& c = *colliders[e.slot].collider;
-    return ShapeOf(c, physics::WorldPose(*c.GetNode()));
+  // The collider's world shape now, from its cache when nothing it depends on changed.
+  const ShapeCache& CachedShape(uint32_t slot) {
+    const Collider& c = *colliders[slot].collider;
+    ShapeCache& k = shapes[slot];
+    const uint64_t version = c.GetNode()->TransformVersion();
+    const Vec3 dims = c.GetKind() == Collider::Kind::Sphere
+                          ? Vec3(static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f)
+                          : static_cast<const BoxCollider&>(c).size;
+    if (k.version == version && k.center == c.center && k.dims == dims) return k;
+    k.version = version;
+    k.center = c.center;
+    k.dims = dims;
+    k.shape = ShapeOf(c, physics::WorldPose(*c.GetNode()));
+    k.bounds = physics::BoundsOf(k.shape);
+    return k;
   }
+  const physics::WorldShape& ShapeAt(const Entry& e) { return CachedShape(e.slot).shape; }
 
   PhysicsSettings settings;
   // Registered colliders; each unregisters before it goes away.
   std::vector<physics::ColliderRecord> colliders;
   std::vector<Sweep> sweeps;
+  std::vector<ShapeCache> shapes;  // by slot
   std::vector<uint32_t> free_colliders;
   std::vector<BodySlot> bodies;
   std::vector<uint32_t> free_bodies;
@@ -243,7 +266,8 @@ void PhysicsWorld::Impl::Gather() {
     RF_ASSERT(c->IsActiveAndEnabled(), "a registered collider is out of play: no OnDisable ran");
 #endif
     const Node* node = c->GetNode();
-    const physics::WorldShape shape = ShapeOf(*c, physics::WorldPose(*node));
+    const ShapeCache& cached = CachedShape(slot);
+    const physics::WorldShape& shape = cached.shape;
     if (!Finite(shape.center)) {
       s.has_prev = false;
       continue;
@@ -259,7 +283,7 @@ void PhysicsWorld::Impl::Gather() {
     s.prev_center = shape.center;
     s.has_prev = true;
     const physics::Aabb box =
-        motion == Vec3(0.0f) ? physics::BoundsOf(shape) : physics::SweptBoundsOf(shape, motion);
+        motion == Vec3(0.0f) ? cached.bounds : physics::SweptBoundsOf(shape, motion);
     if (owner == kNoBody) {
       still_boxes.push_back(box);
       still_entries.push_back(Entry{slot, owner, c->isTrigger, AlignedBox(shape), motion});
@@ -380,8 +404,10 @@ void PhysicsWorld::Add(Collider& collider) {
   Impl& im = *impl_;
   const uint32_t slot = TakeSlot(im.colliders, im.free_colliders);
   if (im.sweeps.size() < im.colliders.size()) im.sweeps.resize(im.colliders.size());
+  if (im.shapes.size() < im.colliders.size()) im.shapes.resize(im.colliders.size());
   im.colliders[slot] = physics::ColliderRecord{&collider, im.next_serial++};
   im.sweeps[slot] = Impl::Sweep{};
+  im.shapes[slot] = Impl::ShapeCache{};
   collider.world_ = this;
   collider.slot_ = slot;
 }

@@ -4,6 +4,7 @@
 // Lifecycle, driven by the scene: Awake (creation; deferred until the node is first active) ->
 // OnEnable -> Start (first frame, before the first Update) -> Update / FixedUpdate / LateUpdate and
 // trigger contacts -> OnDisable -> OnDestroy. Deactivating a node disables the components below it.
+#include <cstdint>
 #include <string>
 
 #include "platform/scene/object.h"
@@ -30,7 +31,7 @@ class Component : public Object {
   bool Started() const { return started_; }
 
   // --- lifecycle; the defaults of Update, FixedUpdate and LateUpdate take the component off the
-  // matching per-frame list the first time they run, so only overriders cost anything.
+  // scene's list for that call the first time they run, so only overriders are visited after.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -60,6 +61,9 @@ class Component : public Object {
   bool wants_update_ = true;
   bool wants_fixed_update_ = true;
   bool wants_late_update_ = true;
+  // Place in each of the scene's call lists (FixedUpdate, Update, LateUpdate); kNotListed when off.
+  static constexpr uint32_t kNotListed = UINT32_MAX;
+  uint32_t call_slot_[3] = {kNotListed, kNotListed, kNotListed};
 };
 
 }  // namespace rf

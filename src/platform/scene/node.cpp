@@ -97,11 +97,13 @@ std::unique_ptr<Node> Node::DetachFromParent() {
   std::unique_ptr<Node> self = std::move(*it);
   list->erase(it);
   parent_ = nullptr;
+  Touch();
   return self;
 }
 
 void Node::AttachTo(Node* parent, std::unique_ptr<Node> self, int index) {
   parent_ = parent;
+  Touch();
   auto& list = parent ? parent->children_ : scene_->roots_;
   const int n = static_cast<int>(list.size());
   const int at = (index < 0 || index > n) ? n : index;
@@ -128,6 +130,7 @@ void Node::SetParent(Node* parent, bool keep_world) {
     Vec4 persp;
     glm::decompose(local, local_scale_, local_rotation_, local_position_, skew, persp);
     local_rotation_ = glm::normalize(local_rotation_);
+    Touch();
   }
   UpdateActiveInHierarchy(parent ? parent->active_in_hierarchy_ : true);
   if (scene_ && was_active != active_in_hierarchy_) scene_->OnActiveChanged(this);
@@ -160,6 +163,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
   if (scene_) return scene_->Adopt(std::move(child), this);
   Node* raw = child.get();
   raw->parent_ = this;
+  raw->Touch();
   children_.push_back(std::move(child));
   raw->UpdateActiveInHierarchy(active_in_hierarchy_);
   return raw;
@@ -170,6 +174,7 @@ std::unique_ptr<Node> Node::TakeChild(size_t index) {
   std::unique_ptr<Node> child = std::move(children_[index]);
   children_.erase(children_.begin() + static_cast<long>(index));
   child->parent_ = nullptr;
+  child->Touch();
   child->UpdateActiveInHierarchy(true);
   return child;
 }
@@ -201,7 +206,7 @@ Vec3 Node::Position() const {
 }
 
 void Node::SetPosition(const Vec3& p) {
-  local_position_ = parent_ ? Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(p, 1.0f)) : p;
+  SetLocalPosition(parent_ ? Vec3(glm::inverse(parent_->WorldMatrix()) * Vec4(p, 1.0f)) : p);
 }
 
 Quat Node::Rotation() const {
@@ -209,7 +214,7 @@ Quat Node::Rotation() const {
 }
 
 void Node::SetRotation(const Quat& q) {
-  local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+  SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
 }
 
 Vec3 Node::LossyScale() const {

@@ -73,11 +73,29 @@ class Node final : public Object {
   const Vec3& LocalPosition() const { return local_position_; }
   const Quat& LocalRotation() const { return local_rotation_; }
   const Vec3& LocalScale() const { return local_scale_; }
-  void SetLocalPosition(const Vec3& p) { local_position_ = p; }
-  void SetLocalRotation(const Quat& q) { local_rotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { local_scale_ = s; }
+  void SetLocalPosition(const Vec3& p) {
+    local_position_ = p;
+    Touch();
+  }
+  void SetLocalRotation(const Quat& q) {
+    local_rotation_ = glm::normalize(q);
+    Touch();
+  }
+  void SetLocalScale(const Vec3& s) {
+    local_scale_ = s;
+    Touch();
+  }
   Vec3 LocalEuler() const { return QuatToEuler(local_rotation_); }
-  void SetLocalEuler(const Vec3& degrees) { local_rotation_ = EulerToQuat(degrees); }
+  void SetLocalEuler(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+
+  // Changes whenever this node's world transform may have changed: a transform set on it or on an
+  // ancestor, or a new parent. Never repeats a value, so a cache of anything derived from the
+  // world transform (a collider's world box) is good while the version it was made at holds.
+  uint64_t TransformVersion() const {
+    uint64_t v = version_;
+    for (const Node* n = parent_; n; n = n->parent_) v = v > n->version_ ? v : n->version_;
+    return v;
+  }
 
   // --- transform in the world
   Mat4 LocalMatrix() const;
@@ -124,6 +142,7 @@ class Node final : public Object {
   std::unique_ptr<Node> DetachFromParent();
   void AttachTo(Node* parent, std::unique_ptr<Node> self, int index);
   void SetSceneRecursive(Scene* scene);
+  void Touch() { version_ = ++transform_clock_; }
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -138,6 +157,8 @@ class Node final : public Object {
   Vec3 local_position_{0.0f};
   Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 local_scale_{1.0f};
+  uint64_t version_ = ++transform_clock_;
+  static inline uint64_t transform_clock_ = 0;  // one thread; 64 bits never wrap
 };
 
 }  // namespace rf

@@ -55,6 +55,13 @@ void Scene::OnComponentAddedQuiet(Component* c) {
   c->scene_index_ = components_.size();
   components_.push_back(c);
   ++live_components_;
+  // Everyone starts on every list; a default callback takes its component off at its first run.
+  const bool wants[kCallKinds] = {c->wants_fixed_update_, c->wants_update_, c->wants_late_update_};
+  for (int k = 0; k < kCallKinds; ++k) {
+    if (!wants[k]) continue;
+    c->call_slot_[k] = static_cast<uint32_t>(calls_[k].items.size());
+    calls_[k].items.push_back(c);
+  }
 }
 
 void Scene::OnComponentAdded(Component* c) {
@@ -150,6 +157,12 @@ void Scene::Unlist(Component* c) {
   components_[c->scene_index_] = nullptr;
   has_holes_ = true;
   --live_components_;
+  for (int k = 0; k < kCallKinds; ++k) {
+    if (c->call_slot_[k] == Component::kNotListed) continue;
+    calls_[k].items[c->call_slot_[k]] = nullptr;
+    calls_[k].has_holes = true;
+    c->call_slot_[k] = Component::kNotListed;
+  }
 }
 
 void Scene::Unlist(Node* node) {
@@ -212,32 +225,63 @@ void Scene::RunStarts() {
   }
 }
 
-template <class Fn>
-void Scene::ForEachLive(Fn fn) {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+namespace {
+void CallOnce(Component* c, int kind) {
+  switch (kind) {
+    case 0:
+      c->FixedUpdate();
+      break;
+    case 1:
+      c->Update();
+      break;
+    default:
+      c->LateUpdate();
+      break;
+  }
+}
+}  // namespace
+
+void Scene::RunCalls(CallKind kind) {
+  std::vector<Component*>& items = calls_[kind].items;
+  // Components created during the pass wait for the next one.
+  const size_t n = items.size();
+  for (size_t i = 0; i < n && i < items.size(); ++i) {
+    Component* c = items[i];
     if (!c || !c->started_ || !c->enable_called_ || c->destroy_pending_) continue;
-    fn(c);
+    CallOnce(c, kind);
+    // Read again: the call may have destroyed its component at once (and unlisted it).
+    if (items[i] != c) continue;
+    const bool wants = kind == kFixedUpdateCall ? c->wants_fixed_update_
+                       : kind == kUpdateCall    ? c->wants_update_
+                                                : c->wants_late_update_;
+    if (wants) continue;
+    items[i] = nullptr;
+    c->call_slot_[kind] = Component::kNotListed;
+    calls_[kind].has_holes = true;
+  }
+}
+
+void Scene::CompactCalls() {
+  for (int k = 0; k < kCallKinds; ++k) {
+    CallList& list = calls_[k];
+    if (!list.has_holes) continue;
+    std::erase(list.items, nullptr);
+    for (size_t i = 0; i < list.items.size(); ++i)
+      list.items[i]->call_slot_[k] = static_cast<uint32_t>(i);
+    list.has_holes = false;
   }
 }
 
 void Scene::RunFixedUpdates() {
-  ForEachLive([](Component* c) {
-    if (c->wants_fixed_update_) c->FixedUpdate();
-  });
+  RunCalls(kFixedUpdateCall);
 }
 
 void Scene::RunUpdates() {
-  ForEachLive([](Component* c) {
-    if (c->wants_update_) c->Update();
-  });
+  RunCalls(kUpdateCall);
 }
 
 void Scene::RunLateUpdates() {
-  ForEachLive([](Component* c) {
-    if (c->wants_late_update_) c->LateUpdate();
-  });
+  RunCalls(kLateUpdateCall);
 }
 
 void Scene::RunTimedRoutines(double now) {
@@ -279,6 +323,7 @@ void Scene::FlushDestroyed() {
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->scene_index_ = i;
     has_holes_ = false;
   }
+  CompactCalls();
 }
 
 void Scene::NotifyApplicationQuit() {
@@ -332,6 +377,12 @@ bool Scene::Validate(std::string* problem) const {
     for (const auto& child : node->children_) stack.push_back({child.get(), node});
   }
   if (listed != live_components_) return fail("live component count out of step");
+  for (int k = 0; k < kCallKinds; ++k) {
+    const auto& items = calls_[k].items;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i] && (items[i]->call_slot_[k] != i || !items[i]->in_scene_list_))
+        return fail("call list out of step");
+  }
   return true;
 }
 

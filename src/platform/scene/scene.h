@@ -105,8 +105,14 @@ class Scene {
   void Unlist(Component* c);
   void MarkPending(Node* node);
   std::unique_ptr<Node> TakeOut(Node* node);
-  template <class Fn>
-  void ForEachLive(Fn fn);
+  // The per-step and per-frame calls, each with its own list in creation order.
+  enum CallKind { kFixedUpdateCall, kUpdateCall, kLateUpdateCall, kCallKinds };
+  struct CallList {
+    std::vector<Component*> items;  // null where one left
+    bool has_holes = false;
+  };
+  void RunCalls(CallKind kind);
+  void CompactCalls();
 
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;         // creation order; null where one was removed
@@ -120,6 +126,7 @@ class Scene {
   double now_ = 0;
   size_t live_components_ = 0;
   bool has_holes_ = false;
+  CallList calls_[kCallKinds];
 
   friend class Node;
 };
