@@ -8,6 +8,7 @@
 #include "economy/player_stat_manager.h"
 #include "framework/game_host.h"
 #include "platform/core/log.h"
+#include "platform/reflect/template_library.h"
 #include "platform/tween/tween_manager.h"
 
 namespace {

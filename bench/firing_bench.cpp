@@ -12,6 +12,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/game_host.h"
 #include "platform/core/log.h"
+#include "platform/reflect/template_library.h"
 #include "platform/physics/collider.h"
 #include "player/player_controller.h"
 #include "weapons/weapon_controller.h"
@@ -42,7 +43,7 @@ struct FiringScene {
   explicit FiringScene(bool real_gates) {
     rf::log::SetPrintLevel(rf::LogLevel::Error);
     host = rowfire::CreateGameHost({});
-    if (!host->LoadScene(kGameSceneIndex)) return;
+    if (!host->LoadScene(rowfire::kGameSceneIndex)) return;
     auto* game = rowfire::EX_GameManager::Instance();
     rowfire::PlayerController* row = game->player.Get();
     if (!row) return;
