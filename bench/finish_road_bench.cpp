@@ -11,6 +11,7 @@
 #include "framework/game_host.h"
 #include "level_end/level_end.h"
 #include "platform/core/log.h"
+#include "platform/reflect/template_library.h"
 #include "platform/physics/rigidbody.h"
 #include "player/player_controller.h"
 #include "weapons/weapon_controller.h"
@@ -24,7 +25,7 @@ constexpr int kMaxFrames = 2400;
 
 // Loads the game, builds the row and puts it just before the finish line; false on a problem.
 bool SetUpRun(rf::Host& host, std::string& problem) {
-  if (!host.LoadScene(kGameSceneIndex)) return problem = "the game scene did not load", false;
+  if (!host.LoadScene(rowfire::kGameSceneIndex)) return problem = "the game scene did not load", false;
   host.RunFrames(1);  // the road builds, the saved level lands on the first gun
   auto* game = rowfire::EX_GameManager::Instance();
   auto* end = game ? game->levelEnd.Get() : nullptr;

@@ -12,6 +12,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/game_host.h"
 #include "platform/core/log.h"
+#include "platform/reflect/template_library.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/template_library.h"
 #include "player/player_controller.h"
