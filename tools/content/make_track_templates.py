@@ -560,31 +560,29 @@ def write_png(path, width, height, pixel):
         f.write(chunk(b"IEND", b""))
 
 
-def chevron(u, v, thickness=0.16):
+def chevron(u, v, thickness=0.2):
     """1 inside a chevron pointing to +v (picture up) in the unit cell, with soft edges."""
-    d = abs((v + abs(u - 0.5) * 0.9) % 1.0 - 0.5)
+    d = abs((v + abs(u - 0.5) * 0.8) % 1.0 - 0.6)
     return max(0.0, min(1.0, (thickness - d) / 0.03 + 0.5))
 
 
 def arrows_bf(x, y, w=288, h=32):
-    # Four wide chevrons across one metre of floor; they point up the picture (+v).
-    cell = 4
+    # Three wide chevrons across the platform, one per metre of its length, pointing up the
+    # picture (+v): against the run on a backward platform, with it on a forward one.
+    cell = 3
     u = (x / w * cell) % 1.0
     v = 1.0 - y / h
-    a = chevron(u, v)
-    edge = 1.0 if (x / w * cell) % 1.0 < 0.03 or (x / w * cell) % 1.0 > 0.97 else 0.0
-    base = 0.28 + 0.1 * edge
-    c = base + (1.0 - base) * a
+    c = 0.22 + 0.78 * chevron(u, v)
     return (c, c, c, 1.0)
 
 
 def arrows_lr(x, y, w=32, h=480):
-    # Chevrons pointing left in the picture (-u), one per metre along the platform.
+    # One chevron a metre along the platform, pointing right in the picture (+u); the platform
+    # turns its renderer so that they point the way it pushes.
     cells = 15
     u = x / w
     v = (y / h * cells) % 1.0
-    a = chevron(v, 1.0 - u)
-    c = 0.28 + 0.72 * a
+    c = 0.22 + 0.78 * chevron(v, u)
     return (c, c, c, 1.0)
 
 
