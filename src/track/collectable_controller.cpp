@@ -317,10 +317,7 @@ void CollectableController::SendBulletConvyor(const rf::Vec3& pos, int count) {
 void CollectableController::Interact() {
   if (broken_) return;
   if (rf::Collider* collider = _collider.Get()) collider->SetEnabled(false);
-  rf::Ref<rf::Node> root(GetNode());
-  rf::Tween::MoveY(GetNode(), kSinkY, kSinkTime).OnComplete([root] {
-    if (rf::Node* n = root.Get()) CurrentScene().Destroy(n);
-  });
+  SinkAndDestroy(GetNode(), kSinkY, kSinkTime);
 }
 
 }  // namespace rowfire

@@ -14,6 +14,13 @@ void SetActive(const rf::Ref<rf::Node>& node, bool active) {
   if (rf::Node* n = node.Get()) n->SetActive(active);
 }
 
+void SinkAndDestroy(rf::Node* node, float y, float seconds) {
+  rf::Ref<rf::Node> ref(node);
+  rf::Tween::MoveY(node, y, seconds).OnComplete([ref] {
+    if (rf::Node* n = ref.Get()) rf::Host::Current().GetScene().Destroy(n);
+  });
+}
+
 void SetColliderEnabled(rf::Node* node, bool enabled) {
   if (!node) return;
   if (auto* collider = node->GetComponent<rf::Collider>()) collider->SetEnabled(enabled);

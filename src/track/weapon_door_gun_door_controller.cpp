@@ -58,17 +58,10 @@ void WeaponDoorGunDoorController::Interact() {
   for (const auto& door : _doors) SetColliderEnabled(door.Get(), false);
   const float door_z = GetNode()->Position().z;
   if (WeaponDoorController* set = _weaponDoorController.Get())
-    SinkSet(*set->GetNode());
+    SinkAndDestroy(set->GetNode(), kSinkY, kSinkTime);
   else
     log_.Error(*this, "WeaponDoorGunDoorController", "no WeaponDoorController above the door");
   if (_isFilled) ReleaseGun(door_z);
-}
-
-void WeaponDoorGunDoorController::SinkSet(rf::Node& set) {
-  rf::Ref<rf::Node> root(&set);
-  rf::Tween::MoveY(&set, kSinkY, kSinkTime).OnComplete([root] {
-    if (rf::Node* n = root.Get()) rf::Host::Current().GetScene().Destroy(n);
-  });
 }
 
 void WeaponDoorGunDoorController::ReleaseGun(float door_z) {

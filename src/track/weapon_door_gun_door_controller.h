@@ -36,7 +36,6 @@ class WeaponDoorGunDoorController : public rf::Component, public IInteractable {
   void Fill();
 
  private:
-  void SinkSet(rf::Node& set);
   void ReleaseGun(float door_z);
 
   OnceLog log_;

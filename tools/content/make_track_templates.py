@@ -134,7 +134,7 @@ RACK_SIZE = RACK_COLUMNS * RACK_ROWS
 DOOR_X = [-2.8, 0.0, 2.8]
 DOOR_WIDTH = 2.6
 DOOR_HEIGHT = 3.0
-RACK_Y = 3.55
+RACK_Y = 0.22
 BELT_X = 4.05
 BELT_LENGTH = 50.0
 BELT_HEIGHT = 1.6
@@ -147,12 +147,12 @@ def rack(index):
         x = (col - (RACK_COLUMNS - 1) / 2.0) * 0.3
         y = row * 0.25
         slots.append(node("Slot%d" % (k + 1), [x, y, 0]))
-    board = box("Board", [0, 0.5, 0.08], [DOOR_WIDTH, 1.45, 0.08], "rack_board")
-    holes = [box("Hole%d" % (i + 1), [0, i * 0.25, 0.03], [2.5, 0.16, 0.04], "rack_slot")
+    board = box("Board", [0, 0.5, 0.06], [DOOR_WIDTH - 0.2, 1.3, 0.06], "rack_board")
+    holes = [box("Hole%d" % (i + 1), [0, i * 0.25, 0.02], [2.4, 0.16, 0.03], "rack_slot")
              for i in range(RACK_ROWS)]
     # New rack bullets appear at the spawn node and slide into their slot.
     spawn = node("Slots", [0, 0, 0], children=slots)
-    return node("Rack%d" % (index + 1), [DOOR_X[index], RACK_Y, 0.1],
+    return node("Rack%d" % (index + 1), [DOOR_X[index], RACK_Y, -0.35],
                 children=[board] + holes + [spawn])
 
 
@@ -168,7 +168,7 @@ def gun_door(index):
         ],
         children=[
             # The door's own label comes first: the set writes the first label it finds.
-            node("Label", [0, 0.45, -0.3], components=[world_text("Lv.1", 0.5)]),
+            node("Label", [0, 2.8, -0.3], components=[world_text("Lv.1", 0.5)]),
             node("Panel", [0, 0, 0.05], components=[
                 {"type": "Canvas", "worldSpace": True},
                 {"type": "UiRect", "pivot": [0.5, 0], "sizeDelta": [DOOR_WIDTH, DOOR_HEIGHT]},
@@ -184,19 +184,18 @@ def gun_door(index):
                     {"type": "UiImage", "color": "#5a6f8a70", "cornerRadius": 0.12,
                      "raycastTarget": False}]),
             ]),
-            placed(GUN, "Gun", [0, 1.0, -0.1], rot=[0, 180, 0]),
+            placed(GUN, "Gun", [0, 1.35, -0.1], rot=[0, 180, 0]),
         ])
     return door
 
 
 def weapon_door():
     frame = [
-        box("PostLeft", [-4.2, 2.4, 0], [0.3, 4.8, 0.4], "steel", shadow=True),
-        box("PostRight", [4.2, 2.4, 0], [0.3, 4.8, 0.4], "steel", shadow=True),
+        box("PostLeft", [-4.2, 1.7, 0], [0.3, 3.4, 0.4], "steel", shadow=True),
+        box("PostRight", [4.2, 1.7, 0], [0.3, 3.4, 0.4], "steel", shadow=True),
         box("PostA", [-1.4, 1.5, 0], [0.16, 3.0, 0.3], "steel"),
         box("PostB", [1.4, 1.5, 0], [0.16, 3.0, 0.3], "steel"),
         box("Lintel", [0, 3.15, 0], [8.7, 0.3, 0.45], "steel_dark"),
-        box("Crown", [0, 5.15, 0.1], [8.7, 0.25, 0.35], "steel_dark"),
     ]
     belt_z = -BELT_LENGTH / 2.0 - 1.6
     conveyor = [
@@ -345,12 +344,22 @@ def wall_shape(w=2.6):
 
 
 def spike_shape(w=3.0):
-    n = 6
-    spikes = [part("Spike%d" % (i + 1), "wedge", [(i - (n - 1) / 2) * (w / n), 0.5, 0],
-                   [w / n * 0.8, 0.8, 0.45], "spike", rot=[0, 180, 0]) for i in range(n)]
-    return [box("Base", [0, 0.05, 0], [w, 0.1, 0.9], "hazard", shadow=True)] + spikes + [
-        part("Spike%d" % (n + i + 1), "wedge", [(i - (n - 1) / 2) * (w / n), 0.5, 0.22],
-             [w / n * 0.8, 0.8, 0.45], "spike") for i in range(n)]
+    # Two staggered rows of stepped steel cones with red tips on a hazard plate.
+    n = 5
+    spikes = []
+    for row, z in enumerate((-0.2, 0.2)):
+        for i in range(n):
+            x = (i - (n - 1) / 2) * (w / n) + (0.15 if row else -0.15)
+            k = len(spikes) // 4 + 1
+            spikes += [
+                part("Spike%dBase" % k + str(row) + str(i), "cylinder", [x, 0.22, z],
+                     [0.34, 0.24, 0.34], "spike"),
+                part("Spike%dMid" % k + str(row) + str(i), "cylinder", [x, 0.5, z],
+                     [0.22, 0.32, 0.22], "spike"),
+                part("Spike%dTip" % k + str(row) + str(i), "cylinder", [x, 0.78, z],
+                     [0.1, 0.26, 0.1], "danger"),
+            ]
+    return [box("Base", [0, 0.05, 0], [w, 0.1, 0.9], "hazard", shadow=True)] + spikes
 
 
 def saw_blade(spin_time=0.45):
@@ -551,31 +560,29 @@ def write_png(path, width, height, pixel):
         f.write(chunk(b"IEND", b""))
 
 
-def chevron(u, v, thickness=0.16):
+def chevron(u, v, thickness=0.2):
     """1 inside a chevron pointing to +v (picture up) in the unit cell, with soft edges."""
-    d = abs((v + abs(u - 0.5) * 0.9) % 1.0 - 0.5)
+    d = abs((v + abs(u - 0.5) * 0.8) % 1.0 - 0.6)
     return max(0.0, min(1.0, (thickness - d) / 0.03 + 0.5))
 
 
 def arrows_bf(x, y, w=288, h=32):
-    # Four wide chevrons across one metre of floor; they point up the picture (+v).
-    cell = 4
+    # Three wide chevrons across the platform, one per metre of its length, pointing up the
+    # picture (+v): against the run on a backward platform, with it on a forward one.
+    cell = 3
     u = (x / w * cell) % 1.0
     v = 1.0 - y / h
-    a = chevron(u, v)
-    edge = 1.0 if (x / w * cell) % 1.0 < 0.03 or (x / w * cell) % 1.0 > 0.97 else 0.0
-    base = 0.28 + 0.1 * edge
-    c = base + (1.0 - base) * a
+    c = 0.22 + 0.78 * chevron(u, v)
     return (c, c, c, 1.0)
 
 
 def arrows_lr(x, y, w=32, h=480):
-    # Chevrons pointing left in the picture (-u), one per metre along the platform.
+    # One chevron a metre along the platform, pointing right in the picture (+u); the platform
+    # turns its renderer so that they point the way it pushes.
     cells = 15
     u = x / w
     v = (y / h * cells) % 1.0
-    a = chevron(v, 1.0 - u)
-    c = 0.28 + 0.72 * a
+    c = 0.22 + 0.78 * chevron(v, u)
     return (c, c, c, 1.0)
 
 
