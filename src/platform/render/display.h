@@ -1,7 +1,7 @@
 #pragma once
-// The game window: an SDL2 window with an OpenGL 3.3 core context and the Dear ImGui context
-// that the overlay draws with. One per process at a time; everything GL is created after it and
-// destroyed before it.
+// The game window: an SDL2 window with an OpenGL 3.3 core context (in the browser build: the
+// page's canvas with WebGL 2) and the Dear ImGui context that the overlay draws with. One per
+// process at a time; everything GL is created after it and destroyed before it.
 #include <memory>
 #include <string>
 
