@@ -55,10 +55,7 @@ void Frame() {
   g.display->Swap();
   if (g.work_ms.size() == kRecentFrames) g.work_ms.erase(g.work_ms.begin());
   g.work_ms.push_back(float(emscripten_get_now() - now));
-  if (++g.frames == 1)
-    EM_ASM({
-      if (Module.onFirstFrame) Module.onFirstFrame();
-    });
+  if (++g.frames == 1) emscripten_run_script("Module.onFirstFrame && Module.onFirstFrame()");
 }
 
 void Start() {

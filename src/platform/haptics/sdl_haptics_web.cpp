@@ -1,11 +1,13 @@
 // The browser build's device haptics: SDL has no haptic devices in a browser, so the patterns go
 // to the page's vibration call where the browser has one (phones), and nowhere otherwise.
-#include <emscripten.h>
-
 #include <algorithm>
 
 #include "platform/core/log.h"
 #include "platform/haptics/haptics.h"
+
+// In sdl_haptics_web.js.
+extern "C" bool rowfire_can_vibrate();
+extern "C" void rowfire_vibrate(int milliseconds);
 
 namespace rf {
 namespace {
@@ -18,18 +20,15 @@ int Milliseconds(const HapticPattern& p) {
 class VibrationHaptics : public HapticsBackend {
  public:
   void Play(const HapticPattern& p, std::optional<HapticPreset>) override {
-    EM_ASM({ navigator.vibrate($0); }, Milliseconds(p));
+    rowfire_vibrate(Milliseconds(p));
   }
-  void Stop() override {
-    EM_ASM({ navigator.vibrate(0); });
-  }
+  void Stop() override { rowfire_vibrate(0); }
 };
 
 }  // namespace
 
 std::unique_ptr<HapticsBackend> MakeSdlHaptics() {
-  const bool can_vibrate = EM_ASM_INT({ return typeof navigator.vibrate == 'function' ? 1 : 0; });
-  if (!can_vibrate) {
+  if (!rowfire_can_vibrate()) {
     log::Info("haptics: this browser cannot vibrate; vibration is off");
     return std::make_unique<NullHaptics>();
   }
