@@ -10,6 +10,7 @@
 #include "framework/game_host.h"
 #include "framework/scenario.h"
 #include "platform/analytics/publisher_analytics.h"
+#include "platform/analytics/social_analytics.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 
@@ -66,8 +67,10 @@ int RunGame(const std::vector<std::string>& args) {
   options.prefs_path = rf::PrefsStore::DefaultPath();
   auto host = CreateGameHost(options);
   // A real session reports its level events; scripted runs and tests keep theirs to themselves.
-  host->Add<rf::PublisherAnalytics>(
-      std::make_unique<rf::JsonLinesAnalytics>(rf::JsonLinesAnalytics::DefaultPath()));
+  // Both SDKs append to one local file; nothing leaves the device.
+  auto analytics_file = std::make_shared<rf::JsonLinesFile>(rf::JsonLinesFile::DefaultPath());
+  host->Add<rf::PublisherAnalytics>(std::make_unique<rf::JsonLinesAnalytics>(analytics_file));
+  host->Add<rf::SocialAnalytics>(std::make_unique<rf::JsonLinesSocialAnalytics>(analytics_file));
   if (auto script = flags.Value("--script")) {
     auto scenario = LoadScenarioFile(*script);
     if (!scenario) return 2;
@@ -79,11 +82,13 @@ int RunGame(const std::vector<std::string>& args) {
     window.screenshot = flags.Value("--screenshot").value_or("");
     window.scene = flags.Value("--scene").value_or("");
     window.hidden = flags.Has("--hidden");
+    // A player starts at the title; a screenshot shows the game itself.
+    window.scene_index = screenshot ? kGameSceneIndex : kHomeSceneIndex;
     if (screenshot && window.frames == 0) window.frames = 120;
     return RunWindow(std::move(host), window);
   }
   const std::string scene = flags.Value("--scene").value_or("");
-  if (!(scene.empty() ? host->LoadScene(0) : host->LoadSceneFile(scene))) {
+  if (!(scene.empty() ? host->LoadScene(kGameSceneIndex) : host->LoadSceneFile(scene))) {
     std::fprintf(stderr, "rowfire: the game scene could not be loaded\n");
     return 1;
   }

@@ -69,7 +69,7 @@ int RunScript(const std::vector<std::string>& args) {
   ApplyScenarioPrefs(scenario.prefs, host->Prefs(), issues, *script_file);
   for (const auto& issue : issues) std::fprintf(stderr, "%s\n", issue.ToString().c_str());
   if (!issues.empty()) return 2;
-  if (!host->LoadScene(0)) return 1;
+  if (!host->LoadScene(kGameSceneIndex)) return 1;
 
   rf::reflect::Json dumps = rf::reflect::Json::array();
   RunScenario(*host, scenario, [&](int frame, const rf::reflect::Json& dump) {

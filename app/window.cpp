@@ -36,8 +36,8 @@ void Pace(Clock::time_point frame_start) {
   if (spent < budget) std::this_thread::sleep_for(budget - spent);
 }
 
-bool LoadScene(rf::Host& host, const std::string& scene) {
-  return scene.empty() ? host.LoadScene(0) : host.LoadSceneFile(scene);
+bool LoadScene(rf::Host& host, const WindowOptions& o) {
+  return o.scene.empty() ? host.LoadScene(o.scene_index) : host.LoadSceneFile(o.scene);
 }
 
 int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
@@ -80,7 +80,7 @@ int RunWindow(std::unique_ptr<rf::Host> host, const WindowOptions& o) {
       overlay->SetColliderLines(
           [physics](std::vector<rf::Vec3>& pairs) { physics->DebugLines(pairs); });
   int status = 1;
-  if (LoadScene(*host, o.scene))
+  if (LoadScene(*host, o))
     status = Loop(*host, *display, o);
   else
     rf::log::Error("window: the scene could not be loaded");

@@ -12,8 +12,9 @@ namespace rowfire::app {
 struct WindowOptions {
   int width = 540;
   int height = 960;
-  // Scene file to load ("scenes/render_test.json"); empty: the scene with index 0.
+  // Scene file to load ("scenes/render_test.json"); empty: the scene list's entry `scene_index`.
   std::string scene;
+  int scene_index = 1;
   // Frames to run; 0 runs until the window is closed.
   int frames = 0;
   // When set, the last frame is written there as a PNG and the run stops. Screenshot runs use a

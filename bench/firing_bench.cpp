@@ -42,7 +42,7 @@ struct FiringScene {
   explicit FiringScene(bool real_gates) {
     rf::log::SetPrintLevel(rf::LogLevel::Error);
     host = rowfire::CreateGameHost({});
-    if (!host->LoadScene(0)) return;
+    if (!host->LoadScene(kGameSceneIndex)) return;
     auto* game = rowfire::EX_GameManager::Instance();
     rowfire::PlayerController* row = game->player.Get();
     if (!row) return;

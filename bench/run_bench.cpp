@@ -37,7 +37,7 @@ void BM_HeadlessMinute(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto host = rowfire::CreateGameHost({});
-    if (!host->LoadScene(0)) state.SkipWithError("the game scene did not load");
+    if (!host->LoadScene(kGameSceneIndex)) state.SkipWithError("the game scene did not load");
     rowfire::AttachScenarioInput(*host, script);
     state.ResumeTiming();
     host->RunFrames(600);  // warm: pools filled, first shots and gates under way

@@ -11,7 +11,7 @@ void BM_SceneLoad(benchmark::State& state) {
   rf::log::SetPrintLevel(rf::LogLevel::Warning);
   auto host = rowfire::CreateGameHost({});
   for (auto _ : state) {
-    if (!host->LoadScene(0)) state.SkipWithError("the game scene did not load");
+    if (!host->LoadScene(kGameSceneIndex)) state.SkipWithError("the game scene did not load");
   }
   state.SetLabel("game scene + level 1");
 }

@@ -3,6 +3,7 @@
 #include "economy/player_stat_manager.h"
 #include "framework/game_types.h"
 #include "platform/reflect/curve_codec.h"
+#include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"
 
 namespace rowfire {
@@ -44,6 +45,31 @@ void RegisterEconomyTypes() {
       .Field("IncrementalList", &IM::IncrementalList)
       .Field("EnabledCostTextColor", &IM::EnabledCostTextColor)
       .Field("DisabledCostTextColor", &IM::DisabledCostTextColor);
+  RegisterEconomyOperations();
+}
+
+// The upgrade panel's controls: the buy and reward buttons name the row's ID.
+void RegisterEconomyOperations() {
+  using rf::operations::Register;
+  using IM = EX_IncrementalManager;
+  const std::pair<const char*, void (IM::*)(const std::string&)> purchases[] = {
+      {"EX_IncrementalManager.BuyIncremental", &IM::BuyIncremental},
+      {"EX_IncrementalManager.BuyIncrementalRW", &IM::BuyIncrementalRW},
+  };
+  for (const auto& [name, purchase] : purchases)
+    Register(name, [name = std::string(name), purchase](const std::vector<std::string>& args) {
+      if (args.size() != 1) {
+        rf::log::Error(name + " needs one upgrade ID, got " + std::to_string(args.size()));
+        return;
+      }
+      if (auto* upgrades = IM::Instance()) (upgrades->*purchase)(args[0]);
+    });
+  Register("EX_IncrementalManager.DisabledHaptic", [](const auto&) {
+    if (auto* upgrades = IM::Instance()) upgrades->DisabledHaptic();
+  });
+  Register("EX_IncrementalManager.SetIncrementalButtons", [](const auto&) {
+    if (auto* upgrades = IM::Instance()) upgrades->SetIncrementalButtons();
+  });
 }
 
 }  // namespace rowfire

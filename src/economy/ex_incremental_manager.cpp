@@ -24,6 +24,7 @@ auto FirstWithId(List& list, const std::string& ID) -> decltype(list.data()) {
 void EX_IncrementalManager::Start() {
   LoadIncrementals();
   SetIncrementalButtons();
+  ShowIncrementalButtons();
 }
 
 EX_IncrementalManager::Incremental* EX_IncrementalManager::FindIncremental(const std::string& ID) {
@@ -46,10 +47,6 @@ const EX_IncrementalManager::Incremental* EX_IncrementalManager::FindRequired(
   return nullptr;
 }
 
-void EX_IncrementalManager::SetIncrementalButtons() {
-  // The upgrade panel's rows are drawn by the overlay; until they exist there is nothing to show.
-}
-
 void EX_IncrementalManager::LoadIncrementals() {
   WarnRepeatedIds();
   for (Incremental& inc : IncrementalList) {
@@ -61,16 +58,27 @@ void EX_IncrementalManager::LoadIncrementals() {
 
 void EX_IncrementalManager::LoadDamageEntry(Incremental& inc) {
   // A full bar turns into a level at once, so between purchases at least one segment is empty.
-  const rf::Node* bar = inc.fillBar.Get();
-  const int segments = bar ? static_cast<int>(bar->ChildCount()) : 0;
+  const int segments = SegmentCount(inc);
   inc.evolveLevel =
       ReadStoredCount(keys::kEvolveLevel, segments > 0 ? segments - 1 : kMaxStoredCount);
   // The starting gun takes the saved evolution, and lifts the waiting guns with it.
   if (WeaponController* gun = PlayerFirstGun()) gun->LoadEvolve(inc.level);
-  for (int i = 0; bar && i < inc.evolveLevel && i < segments; ++i)
-    if (rf::Node* segment = bar->Child(static_cast<size_t>(i)); segment && segment->ChildCount())
-      if (auto* image = segment->Child(0)->GetComponent<rf::UiImage>())
-        image->SetColor(rf::Color(0, 1, 0, 1));
+  for (int i = 0; i < inc.evolveLevel; ++i) ColorSegment(inc, i, kFilledSegment);
+}
+
+int EX_IncrementalManager::SegmentCount(const Incremental& inc) {
+  const rf::Node* bar = inc.fillBar.Get();
+  return bar ? static_cast<int>(bar->ChildCount()) : 0;
+}
+
+// A segment's look is the image on its first child.
+void EX_IncrementalManager::ColorSegment(const Incremental& inc, int index,
+                                         const rf::Color& color) {
+  const rf::Node* bar = inc.fillBar.Get();
+  if (!bar || index < 0 || index >= static_cast<int>(bar->ChildCount())) return;
+  const rf::Node* segment = bar->Child(static_cast<size_t>(index));
+  if (segment->ChildCount() == 0) return;
+  if (auto* image = segment->Child(0)->GetComponent<rf::UiImage>()) image->SetColor(color);
 }
 
 // The first gun on the player's node or below it, depth first, looked up when needed.

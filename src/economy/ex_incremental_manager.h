@@ -30,15 +30,36 @@ class EX_IncrementalManager : public Singleton<EX_IncrementalManager> {
   // FindIncremental for an ID the game cannot do without; a missing one is logged once.
   const Incremental* FindRequired(const std::string& ID) const;
 
-  // Refreshes every row of the upgrade panel: level, price and whether it can be paid.
+  // Refreshes every row of the upgrade panel: level, price and whether it can be paid (a
+  // balance equal to the price can). The buy button itself is never hidden: the "disabled" look
+  // lies over it while the price is out of reach.
   void SetIncrementalButtons();
+  // A paid purchase: spends the price unchecked (the row's disabled look is the guard), bounces
+  // the row, and raises the upgrade; "Damage" fills a bar segment and a full bar evolves the
+  // player's first gun, "FireRate" updates every gun's fire rate at once. Stores what changed.
+  void BuyIncremental(const std::string& ID);
+  // The same without payment, and "Damage" takes a whole level without touching its bar.
+  void BuyIncrementalRW(const std::string& ID);
+  // The buzz of a press on a row that cannot be paid.
+  void DisabledHaptic();
+  // Slide the panel in (world y 0) / out (world y -200, then deactivated), 0.4 s.
+  void ShowIncrementalButtons();
+  void CloseIncrementalButtons();
 
  private:
+  void BounceRow(const Incremental& inc);
+  void FillDamageSegment(Incremental& inc);
+  void UpgradeFireRateFeedback();
+  void StoreAfterPurchase(Incremental& inc);
+  void CheckEvolve(const Incremental& inc) const;
   void LoadIncrementals();
   void LoadDamageEntry(Incremental& inc);
   static WeaponController* PlayerFirstGun();
   void WarnRepeatedIds() const;
   float FindNextCost(const Incremental& inc) const { return NextCost(inc); }
+  // The segments of the "Damage" bar (its children); 0 without a bar.
+  static int SegmentCount(const Incremental& inc);
+  static void ColorSegment(const Incremental& inc, int index, const rf::Color& color);
 
   mutable std::vector<std::string> reportedMissing_;
 };

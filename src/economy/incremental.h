@@ -33,6 +33,10 @@ inline constexpr const char* kFireRateId = "FireRate";
 inline constexpr const char* kRangeId = "Range";
 inline constexpr const char* kIncomeId = "Income";
 
+// The looks of a "Damage" bar segment.
+inline const rf::Color kFilledSegment{0.0f, 1.0f, 0.0f, 1.0f};
+inline const rf::Color kEmptySegment{1.0f, 1.0f, 1.0f, 1.0f};
+
 // Price steps paid so far: `level`, and for "Damage" level x 3 + evolveLevel (3 whatever the
 // number of bar segments).
 long long PriceIndex(const Incremental& inc);

@@ -44,39 +44,50 @@ rf::PrefType KeyType(const std::string& key, bool* known) {
 
 namespace design {
 namespace {
-DPManager& dp() {
-  return *DPManager::Instance();
+template <class T, class D>
+T Field(T DPManager::*member, const D& fallback) {
+  const DPManager* dp = DPManager::Instance();
+  return dp ? dp->*member : T(fallback);
 }
 }  // namespace
 float BaseDamage() {
-  return rf::Prefs::GetFloat(keys::kBaseDamage, dp().BaseDamage);
+  return rf::Prefs::GetFloat(keys::kBaseDamage,
+                             Field(&DPManager::BaseDamage, dp_defaults::kBaseDamage));
 }
 float BaseRate() {
-  return rf::Prefs::GetFloat(keys::kBaseRate, dp().BaseFireRate);
+  return rf::Prefs::GetFloat(keys::kBaseRate,
+                             Field(&DPManager::BaseFireRate, dp_defaults::kBaseFireRate));
 }
 float BaseRange() {
-  return rf::Prefs::GetFloat(keys::kBaseRange, dp().BaseRange);
+  return rf::Prefs::GetFloat(keys::kBaseRange,
+                             Field(&DPManager::BaseRange, dp_defaults::kBaseRange));
 }
 float LockedGateMultiplier() {
-  return rf::Prefs::GetFloat(keys::kLockedGateMultiplier, dp().LockedGateMultiplier);
+  return rf::Prefs::GetFloat(
+      keys::kLockedGateMultiplier,
+      Field(&DPManager::LockedGateMultiplier, dp_defaults::kLockedGateMultiplier));
 }
 float GateMultiplier() {
-  return rf::Prefs::GetFloat(keys::kGateMultiplier, dp().GateEarnMultiplier);
+  return rf::Prefs::GetFloat(keys::kGateMultiplier, Field(&DPManager::GateEarnMultiplier,
+                                                          dp_defaults::kGateEarnMultiplier));
 }
 float GateMaxEarn() {
-  return rf::Prefs::GetFloat(keys::kGateMaxEarn, dp().GateMaxEarn);
+  return rf::Prefs::GetFloat(keys::kGateMaxEarn,
+                             Field(&DPManager::GateMaxEarn, dp_defaults::kGateMaxEarn));
 }
 float FinishWallDistance() {
-  return rf::Prefs::GetFloat(keys::kFinishWallDistance, dp().FinishWallDistance);
+  return rf::Prefs::GetFloat(keys::kFinishWallDistance, Field(&DPManager::FinishWallDistance,
+                                                              dp_defaults::kFinishWallDistance));
 }
 std::string Levels() {
-  return rf::Prefs::GetString(keys::kLevels, dp().Levels);
+  return rf::Prefs::GetString(keys::kLevels, Field(&DPManager::Levels, dp_defaults::kLevels));
 }
 std::string LevelEndWallHealths() {
-  return rf::Prefs::GetString(keys::kLevelEndWallHealths, dp().LevelEndWallHealths);
+  return rf::Prefs::GetString(keys::kLevelEndWallHealths, Field(&DPManager::LevelEndWallHealths,
+                                                                dp_defaults::kLevelEndWallHealths));
 }
 int ShowAds() {
-  return rf::Prefs::GetInt(keys::kShowAds, dp().ShowAds);
+  return rf::Prefs::GetInt(keys::kShowAds, Field(&DPManager::ShowAds, dp_defaults::kShowAds));
 }
 }  // namespace design
 

@@ -8,21 +8,36 @@
 
 namespace rowfire {
 
+// The field defaults, also what a read returns when no manager can be had (after quit).
+namespace dp_defaults {
+inline constexpr float kBaseDamage = 1.0f;
+inline constexpr float kBaseFireRate = 1.0f;
+inline constexpr float kBaseRange = 0.65f;
+inline constexpr float kLockedGateMultiplier = 1.0f;
+inline constexpr float kGateEarnMultiplier = 1.3f;
+inline constexpr float kGateMaxEarn = 200.0f;
+inline constexpr float kFinishWallDistance = 9.0f;
+inline constexpr const char* kLevels =
+    "1,2,3,4,5,6,7,8,9,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,"
+    "3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8";
+inline constexpr const char* kLevelEndWallHealths =
+    "2,13,21,75,180,215,320,450,700,2500,5000,7500,14690";
+inline constexpr int kShowAds = 1;
+}  // namespace dp_defaults
+
 class DPManager : public Singleton<DPManager> {
  public:
-  float BaseDamage = 1.0f;            // "BaseDamage"
-  float BaseFireRate = 1.0f;          // "BaseRate"
-  float BaseRange = 0.65f;            // "BaseRange"
-  float LockedGateMultiplier = 1.0f;  // "LockedGateMultiplier"
-  float GateEarnMultiplier = 1.3f;    // "GateMultiplier"
-  float GateMaxEarn = 200.0f;         // "GateMaxEarn"
-  float FinishWallDistance = 9.0f;    // "FinishWallDistance"
-  std::string Levels =
-      "1,2,3,4,5,6,7,8,9,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,"
-      "3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8,4,2,6,5,9,3,7,8";  // "levels"
-  std::string LevelEndWallHealths = "2,13,21,75,180,215,320,450,700,2500,5000,7500,14690";
-  int noThanksTimer = 1;  // no key; nothing reads it
-  int ShowAds = 1;        // "ShowAds"
+  float BaseDamage = dp_defaults::kBaseDamage;                      // "BaseDamage"
+  float BaseFireRate = dp_defaults::kBaseFireRate;                  // "BaseRate"
+  float BaseRange = dp_defaults::kBaseRange;                        // "BaseRange"
+  float LockedGateMultiplier = dp_defaults::kLockedGateMultiplier;  // "LockedGateMultiplier"
+  float GateEarnMultiplier = dp_defaults::kGateEarnMultiplier;      // "GateMultiplier"
+  float GateMaxEarn = dp_defaults::kGateMaxEarn;                    // "GateMaxEarn"
+  float FinishWallDistance = dp_defaults::kFinishWallDistance;      // "FinishWallDistance"
+  std::string Levels = dp_defaults::kLevels;                        // "levels"
+  std::string LevelEndWallHealths = dp_defaults::kLevelEndWallHealths;
+  int noThanksTimer = 1;                // no key; nothing reads it
+  int ShowAds = dp_defaults::kShowAds;  // "ShowAds"
 };
 
 // The preference keys of the game, in one place.
@@ -59,7 +74,8 @@ inline std::string IncCost(const std::string& id) {
 // The type each fixed key is stored with (the "Inc" families are int Level, float Cost).
 rf::PrefType KeyType(const std::string& key, bool* known = nullptr);
 
-// Design parameters as the game reads them: the stored value, else the DPManager default.
+// Design parameters as the game reads them: the stored value, else the DPManager field (its
+// default once the application quits and no manager is given out).
 namespace design {
 float BaseDamage();
 float BaseRate();

@@ -1,6 +1,7 @@
 #include "framework/ex_game_manager.h"
 
 #include "economy/ex_currency_manager.h"
+#include "economy/ex_incremental_manager.h"
 #include "feedback/cheat_manager.h"
 #include "feedback/stage_ui_manager.h"
 #include "framework/event_manager.h"
@@ -37,7 +38,7 @@ void EX_GameManager::StartGame() {
   EventManager::OnGameStart.Invoke();
   state = STATE::Play;
   if (auto* cheats = CheatManager::Instance()) cheats->CloseCheatButtons();
-  // The upgrade panel that would slide away here arrives with the purchase screens.
+  if (auto* upgrades = EX_IncrementalManager::Instance()) upgrades->CloseIncrementalButtons();
   if (auto* currency = EX_CurrencyManager::Instance()) currency->CloseCurrency();
   if (auto* camera = EX_CameraManager::Instance())
     camera->ChangeCamState(EX_CameraManager::CameraState::Run, 0.35f);

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "feedback/cheat_manager.h"
 #include "feedback/particle_manager.h"
 #include "feedback/stage_ui_manager.h"
@@ -5,6 +7,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
 #include "framework/game_types.h"
+#include "framework/home_screen.h"
 #include "framework/object_pool.h"
 #include "framework/time_manager.h"
 #include "framework/ui_manager.h"
@@ -65,17 +68,30 @@ void RegisterRunTypes() {
       .Field("template", &ObjectPool::PooledObject::template_)
       .Field("poolSize", &ObjectPool::PooledObject::poolSize);
   Registry::Component<ObjectPool>("ObjectPool").Field("objectsToPool", &ObjectPool::objectsToPool);
-  Registry::Component<EX_UIManager>("EX_UIManager")
-      .Field("startPanel", &EX_UIManager::startPanel)
-      .Field("stageText", &EX_UIManager::stageText)
-      .Field("levelCompletePanel", &EX_UIManager::levelCompletePanel)
-      .Field("gameOverPanel", &EX_UIManager::gameOverPanel)
-      .Field("confetti", &EX_UIManager::confetti);
+  Registry::Component<HomeScreen>("HomeScreen")
+      .Field("stageText", &HomeScreen::stageText)
+      .Field("gameScene", &HomeScreen::gameScene);
+  using UI = EX_UIManager;
+  Registry::Component<UI>("EX_UIManager")
+      .Field("revivePanel", &UI::revivePanel)
+      .Field("fillbar", &UI::fillbar)
+      .Field("gameOverPanel", &UI::gameOverPanel)
+      .Field("levelCompletePanel", &UI::levelCompletePanel)
+      .Field("levelCollectedMoneyText", &UI::levelCollectedMoneyText)
+      .Field("playButton", &UI::playButton)
+      .Field("stars", &UI::stars)
+      .Field("starParticles", &UI::starParticles)
+      .Field("levelTxts", &UI::levelTxts)
+      .Field("confetti", &UI::confetti)
+      .Field("progressionSlider", &UI::progressionSlider)
+      .Field("Incrementals", &UI::Incrementals)
+      .Field("nextLevelButton", &UI::nextLevelButton)
+      .Field("cntIncButton", &UI::cntIncButton)
+      .Field("reward", &UI::reward)
+      .Field("playUi", &UI::playUi)
+      .Field("HapticButtonUIs", &UI::HapticButtonUIs)
+      .Field("SoundButtonUIs", &UI::SoundButtonUIs);
   Registry::Component<CheatManager>("CheatManager").Field("speedMode", &CheatManager::speedMode);
-  Registry::Component<StageUIManager>("StageUIManager")
-      .Field("currentStage", &StageUIManager::currentStage)
-      .Field("finished", &StageUIManager::finished);
-  Registry::Component<LevelEnd>("LevelEnd");
   Registry::Component<ParticleManager>("ParticleManager")
       .Field("ObstacleHitParticle", &ParticleManager::ObstacleHitParticle)
       .Field("BulletHitParticle", &ParticleManager::BulletHitParticle)
@@ -129,12 +145,38 @@ void RegisterFrameworkOperations() {
   Register("EX_GameManager.Lose", [](const auto&) {
     if (auto* gm = EX_GameManager::Instance()) gm->Lose();
   });
-  Register("EX_UIManager.NextLevelButton", [](const auto&) {
-    if (auto* ui = EX_UIManager::Instance()) ui->NextLevelButton();
+  Register("StageUIManager.StartStageUIManager", [](const auto&) {
+    if (auto* stages = StageUIManager::Instance()) stages->StartStageUIManager();
   });
-  Register("EX_UIManager.ReplayButton", [](const auto&) {
-    if (auto* ui = EX_UIManager::Instance()) ui->ReplayButton();
+  RegisterFlowScreenOperations();
+  Register("HomeScreen.Play", [](const auto&) {
+    if (auto* home = HomeScreen::Instance()) home->Play();
   });
+}
+
+// Every handler of the flow screens, by the name a control binds.
+void RegisterFlowScreenOperations() {
+  using rf::operations::Register;
+  using UI = EX_UIManager;
+  const std::pair<const char*, void (UI::*)()> handlers[] = {
+      {"ShowReward", &UI::ShowReward},
+      {"HapticButton", &UI::HapticButton},
+      {"SoundButton", &UI::SoundButton},
+      {"SkipButton", &UI::SkipButton},
+      {"HomeButton", &UI::HomeButton},
+      {"NextLevelButton", &UI::NextLevelButton},
+      {"ReviveButton", &UI::ReviveButton},
+      {"ReplayButton", &UI::ReplayButton},
+      {"PlayButton", &UI::PlayButton},
+      {"PreviousLevelButtonForLevelDesign", &UI::PreviousLevelButtonForLevelDesign},
+      {"NextLevelButtonForLevelDesign", &UI::NextLevelButtonForLevelDesign},
+      {"ShowRevivePanel", &UI::ShowRevivePanel},
+      {"HideRevivePanel", &UI::HideRevivePanel},
+  };
+  for (const auto& [name, handler] : handlers)
+    Register(std::string("EX_UIManager.") + name, [handler](const auto&) {
+      if (auto* ui = UI::Instance()) (ui->*handler)();
+    });
 }
 
 }  // namespace rowfire

@@ -18,7 +18,7 @@ std::vector<std::string> SceneList() {
       if (entry.is_string()) scenes.push_back(entry.get<std::string>());
   }
   for (const auto& issue : issues) rf::log::Error(issue.ToString());
-  if (scenes.empty()) scenes.push_back("scenes/game.json");
+  if (scenes.empty()) scenes = {"scenes/home.json", "scenes/game.json"};
   return scenes;
 }
 

@@ -7,7 +7,10 @@ void RegisterGameTypes() {
   RegisterEconomyTypes();
   RegisterWeaponsTypes();
   RegisterTrackTypes();
+  RegisterLevelEndTypes();
   RegisterFeedbackTypes();
+  RegisterAnalyticsTypes();
+  RegisterPlayerTypes();
 }
 
 }  // namespace rowfire

@@ -9,9 +9,14 @@ void RegisterGameTypes();
 void RegisterFrameworkTypes();
 void RegisterRunTypes();
 void RegisterFrameworkOperations();
+void RegisterFlowScreenOperations();
 void RegisterEconomyTypes();
+void RegisterEconomyOperations();
 void RegisterWeaponsTypes();
 void RegisterTrackTypes();
+void RegisterLevelEndTypes();
 void RegisterFeedbackTypes();
+void RegisterAnalyticsTypes();
+void RegisterPlayerTypes();
 
 }  // namespace rowfire

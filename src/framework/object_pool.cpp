@@ -1,9 +1,12 @@
 #include "framework/object_pool.h"
 
+#include "platform/core/log.h"
+
 namespace rowfire {
 
 void ObjectPool::Awake() {
   pooledObjects.clear();
+  copies.clear();
   poolParent = rf::Host::Current().GetScene().CreateNode("Object Pool");
   for (const PooledObject& entry : objectsToPool) {
     if (!entry.template_) continue;
@@ -17,74 +20,93 @@ void ObjectPool::Awake() {
   }
 }
 
+uint64_t ObjectPool::Key(const rf::Node& node) {
+  const rf::ObjectId id = node.Id();
+  return (uint64_t(id.generation) << 32) | id.index;
+}
+
+ObjectPool::Copy* ObjectPool::Find(const rf::Node& node) {
+  auto it = copies.find(Key(node));
+  return it == copies.end() ? nullptr : &it->second;
+}
+
 // An inactive copy named exactly like its template.
 rf::Node* ObjectPool::MakeCopy(const rf::Template& tmpl) {
   rf::Node* copy = rf::Host::Current().Instantiate(tmpl);
   copy->SetName(tmpl.Root().Name());
   copy->SetActive(false);
+  copies[Key(*copy)] = Copy{&tmpl};
   return copy;
 }
 
-rf::Node* ObjectPool::Get(const rf::TemplateRef& tmpl) {
+rf::Node* ObjectPool::Lend(const rf::TemplateRef& tmpl) {
   if (!tmpl) return nullptr;
-  auto it = pooledObjects.find(tmpl.asset.get());
-  if (it != pooledObjects.end()) {
-    auto& idle = it->second;
-    while (idle.size() > 0) {
-      rf::Node* copy = idle.pop_front().Get();
-      if (!copy) continue;  // destroyed by someone else while idle
-      copy->SetActive(true);
-      return copy;
+  rf::Node* copy = nullptr;
+  if (auto it = pooledObjects.find(tmpl.asset.get()); it != pooledObjects.end()) {
+    IdleList& idle = it->second;
+    while (!copy && idle.size() > 0) copy = idle.pop_front().Get();  // skips destroyed ones
+  }
+  if (!copy) {
+    for (const PooledObject& entry : objectsToPool) {
+      if (entry.template_.asset != tmpl.asset) continue;
+      copy = MakeCopy(*tmpl.asset);
+      pooledObjects[tmpl.asset.get()];  // make sure a list exists
+      break;
     }
   }
-  for (const PooledObject& entry : objectsToPool) {
-    if (entry.template_.asset != tmpl.asset) continue;
-    rf::Node* copy = MakeCopy(*tmpl.asset);
-    pooledObjects[tmpl.asset.get()];  // make sure a list exists
-    copy->SetActive(true);
-    return copy;
-  }
-  return nullptr;
+  if (!copy) return nullptr;
+  Copy& record = *Find(*copy);
+  record.lent = true;
+  ++record.loan;
+  return copy;
 }
 
 rf::Node* ObjectPool::GetPooledObject(const rf::TemplateRef& tmpl, rf::Node* parent) {
-  rf::Node* obj = Get(tmpl);
+  rf::Node* obj = Lend(tmpl);
   if (!obj) return nullptr;
   obj->SetParent(parent);
   obj->SetLocalPosition(rf::Vec3(0.0f));
+  obj->SetActive(true);
   return obj;
 }
 
 rf::Node* ObjectPool::GetPooledObject(const rf::TemplateRef& tmpl, const rf::Vec3& position,
                                       const rf::Quat& rotation, rf::Node* parent) {
-  rf::Node* obj = Get(tmpl);
+  rf::Node* obj = Lend(tmpl);
   if (!obj) return nullptr;
   obj->SetParent(parent);
   obj->SetPosition(position);
   obj->SetRotation(rotation);
+  obj->SetActive(true);
   return obj;
 }
 
 void ObjectPool::ReturnToPool(rf::Node* obj, float delay) {
   if (!obj) return;
   if (delay <= 0.0f) return ReturnPooledObject(obj);
+  const Copy* record = Find(*obj);
+  if (!record || !record->lent) return ReturnPooledObject(obj);  // refused there, with its log
   rf::Ref<rf::Node> target(obj);
-  rf::Host::Current().GetScene().Schedule(delay, rf::Ref<rf::Object>(this), [this, target] {
-    if (rf::Node* n = target.Get()) ReturnPooledObject(n);
+  const uint32_t loan = record->loan;
+  rf::Host::Current().GetScene().Schedule(delay, rf::Ref<rf::Object>(this), [this, target, loan] {
+    rf::Node* n = target.Get();
+    if (!n) return;
+    const Copy* now = Find(*n);
+    if (now && now->lent && now->loan == loan) ReturnPooledObject(n);
   });
-}
-
-const ObjectPool::PooledObject* ObjectPool::EntryNamed(const std::string& name) const {
-  for (const PooledObject& entry : objectsToPool)
-    if (entry.template_ && entry.template_->Root().Name() == name) return &entry;
-  return nullptr;
 }
 
 void ObjectPool::ReturnPooledObject(rf::Node* obj) {
   if (!obj) return;
-  const PooledObject* entry = EntryNamed(obj->Name());
-  if (!entry) return;  // not one of ours: left as it is
-  pooledObjects[entry->template_.asset.get()].push_back(rf::Ref<rf::Node>(obj));
+  Copy* record = Find(*obj);
+  if (!record) return;  // not one of ours: left as it is
+  if (!record->lent) {
+    rf::log::Warning("ObjectPool: '" + obj->Name() +
+                     "' is already in the pool; the second return is refused");
+    return;
+  }
+  record->lent = false;
+  pooledObjects[record->entry].push_back(rf::Ref<rf::Node>(obj));
   obj->SetParent(poolParent.Get());
   obj->SetPosition(rf::Vec3(0.0f));
   obj->SetRotation(rf::Quat(1, 0, 0, 0));

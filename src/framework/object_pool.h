@@ -1,10 +1,14 @@
 #pragma once
 // Ready, inactive copies of the configured templates, handed out and taken back so that play
-// only activates, moves and deactivates existing nodes. Copies carry their template's name; a
-// returned node is matched to the first configured template of that name.
+// only activates, moves and deactivates existing nodes. A copy is placed before it is activated,
+// so its OnEnable sees where it was sent. Each copy knows its pool entry and its loan: a second
+// return of the same loan is refused with a warning, and a delayed return is dropped when the
+// copy came back (and was perhaps lent again) before it fell due.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/singleton.h"
@@ -28,7 +32,9 @@ class ObjectPool : public Singleton<ObjectPool> {
   // A copy under `parent` (null: the scene root) at a world position and rotation.
   rf::Node* GetPooledObject(const rf::TemplateRef& tmpl, const rf::Vec3& position,
                             const rf::Quat& rotation, rf::Node* parent = nullptr);
+  // Back to the pool after `delay` seconds of game time, if still on this loan then.
   void ReturnToPool(rf::Node* obj, float delay);
+  // Back to the pool now. A node the pool never lent is left as it is.
   void ReturnPooledObject(rf::Node* obj);
 
   // Idle copies of a template (tests and the validate switch).
@@ -36,9 +42,18 @@ class ObjectPool : public Singleton<ObjectPool> {
   rf::Node* PoolParent() const { return poolParent.Get(); }
 
  private:
-  rf::Node* Get(const rf::TemplateRef& tmpl);
+  // What the pool knows of one of its copies.
+  struct Copy {
+    const rf::Template* entry = nullptr;
+    uint32_t loan = 0;  // counts the times it was handed out
+    bool lent = false;
+  };
+  static uint64_t Key(const rf::Node& node);
+
+  // An inactive copy, already counted as lent; the caller places it, then activates it.
+  rf::Node* Lend(const rf::TemplateRef& tmpl);
   rf::Node* MakeCopy(const rf::Template& tmpl);
-  const PooledObject* EntryNamed(const std::string& name) const;
+  Copy* Find(const rf::Node& node);
 
   // Idle copies, oldest-returned first. Taking from the front only advances an index, so the
   // list never allocates once it has grown to the level's need.
@@ -58,6 +73,7 @@ class ObjectPool : public Singleton<ObjectPool> {
     rf::Ref<rf::Node> pop_front() { return items[head++]; }
   };
   std::map<const rf::Template*, IdleList> pooledObjects;
+  std::unordered_map<uint64_t, Copy> copies;
   rf::Ref<rf::Node> poolParent;
 };
 

@@ -70,6 +70,9 @@ class ScriptedInput : public rf::Subsystem {
         in.pointer_down = in.pointer_held = true;
         pointer_release_next_ = e.kind == ScenarioEvent::Kind::Click;
         break;
+      case ScenarioEvent::Kind::PointerMove:  // a drag while held, or a hover
+        in.pointer_position = e.vec;
+        break;
       case ScenarioEvent::Kind::PointerUp:
         in.pointer_position = e.vec;
         in.pointer_held = false;
@@ -122,9 +125,10 @@ bool ParseEvent(const Json& j, ScenarioEvent& e, std::string& why) {
     e.kind = what == "down"    ? ScenarioEvent::Kind::PointerDown
              : what == "up"    ? ScenarioEvent::Kind::PointerUp
              : what == "click" ? ScenarioEvent::Kind::Click
+             : what == "move"  ? ScenarioEvent::Kind::PointerMove
                                : ScenarioEvent::Kind::Call;
     if (e.kind == ScenarioEvent::Kind::Call)
-      return why = "\"pointer\" is \"down\", \"up\" or \"click\"", false;
+      return why = "\"pointer\" is \"down\", \"up\", \"click\" or \"move\"", false;
     if (j.contains("at") && !ReadVec2(j["at"], e.vec))
       return why = "\"at\" must be [x, y] pixels", false;
     return true;

@@ -26,7 +26,15 @@ namespace rowfire {
 
 struct ScenarioEvent {
   int frame = 0;
-  enum class Kind { Call, Touch, PointerDown, PointerUp, Click, Key } kind = Kind::Call;
+  enum class Kind {
+    Call,
+    Touch,
+    PointerDown,
+    PointerUp,
+    Click,
+    PointerMove,
+    Key
+  } kind = Kind::Call;
   std::string call;
   rf::Vec2 vec{0.0f};
   int duration = 1;

@@ -2,7 +2,9 @@
 // Base of every manager: a component that exists once in the scene, reached through T::Instance().
 // When the scene holds none, the accessor creates one on a node of its own that survives scene
 // loads. Once the application quits, Instance() logs a warning and returns null.
-#include <mutex>
+//
+// No lock: the game runs on one thread, and a manager whose creation (Awake) reads its own
+// Instance() must get itself back rather than wait on a lock its own caller holds.
 #include <string>
 #include <typeindex>
 
@@ -24,7 +26,6 @@ class Singleton : public rf::Component {
                        "' already destroyed. Returning null.");
       return nullptr;
     }
-    std::lock_guard<std::mutex> guard(m_Lock);
     if (T* cached = m_Instance.Get(); cached && !cached->IsDestroyPending()) return cached;
     rf::Scene& scene = rf::Host::Current().GetScene();
     if (T* found = scene.FindComponent<T>()) {
@@ -50,7 +51,6 @@ class Singleton : public rf::Component {
   }
 
   static inline bool m_ShuttingDown = false;
-  static inline std::mutex m_Lock;
   static inline rf::Ref<T> m_Instance;
 };
 

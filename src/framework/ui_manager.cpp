@@ -1,18 +1,259 @@
 #include "framework/ui_manager.h"
 
+#include "economy/ex_currency_manager.h"
+#include "feedback/cheat_manager.h"
+#include "framework/dp_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/time_manager.h"
+#include "platform/audio/audio.h"
+#include "platform/haptics/haptics.h"
+#include "platform/render/camera.h"
+#include "platform/tween/property_tweens.h"
+#include "platform/tween/tween.h"
 
 namespace rowfire {
+namespace {
+
+constexpr int kHomeSceneIndex = 0;
+constexpr float kPanelSlideIn = 0.45f;
+constexpr float kPanelSlideOut = 0.2f;
+constexpr float kPanelOffScreenWidths = 1.5f;
+constexpr float kControlDelay = 1.0f;
+constexpr float kReviveSeconds = 3.0f;
+// The short buzz that confirms a toggle switched on.
+constexpr float kToggleBuzzAmplitude = 0.25f;
+constexpr float kToggleBuzzFrequency = 0.22f;
+constexpr float kToggleBuzzSeconds = 0.2f;
+
+void SetShown(const rf::Ref<rf::Node>& node, bool on) {
+  if (rf::Node* n = node.Get()) n->SetActive(on);
+}
+
+rf::TweenHandle Timer(float seconds, rf::TweenCallback done) {
+  EX_TimeManager* time = EX_TimeManager::Instance();
+  return rf::Tween::Timer(time ? time->GetNode() : nullptr, seconds, std::move(done));
+}
+
+bool Stored(const char* key) {
+  return rf::Prefs::GetInt(key, 1) == 1;
+}
+
+void ReloadActiveScene() {
+  rf::Host::Current().ReloadActiveScene();
+}
+
+GameState CurrentState() {
+  auto* game = EX_GameManager::Instance();
+  return game ? game->state : GameState::Pause;
+}
+
+}  // namespace
 
 template <class T>
-int UIManager<T>::CurrentStage() {
-  return CurrentLevelNumber() + 1;
+void UIManager<T>::Start() {
+  SetHaptic();
+  SetSound();
 }
 
 template <class T>
-bool UIManager<T>::RunWaiting() {
-  auto* game = EX_GameManager::Instance();
-  return !game || game->state == GameState::Pause;
+void UIManager<T>::Update() {
+  using rf::Input::KeyDown;
+  if (KeyDown(rf::Key::Right)) NextLevelButtonForLevelDesign();
+  if (KeyDown(rf::Key::Left)) PreviousLevelButtonForLevelDesign();
+  if (KeyDown(rf::Key::C))
+    if (auto* cheats = CheatManager::Instance()) cheats->OpenCheatPanel();
+  if (KeyDown(rf::Key::R)) ReplayButton();
+  if (rf::Input::KeyHeld(rf::Key::LeftShift) && KeyDown(rf::Key::R)) {
+    rf::Prefs::DeleteAll();
+    ReplayButton();
+  }
+}
+
+template <class T>
+void UIManager<T>::SetLevelNumber() {
+  const std::string text = "STAGE " + std::to_string(CurrentLevelNumber() + 1);
+  for (const auto& label : levelTxts)
+    if (rf::TextLabel* l = label.Get()) l->SetText(text);
+}
+
+template <class T>
+void UIManager<T>::ConfettiEnable() {
+  SetShown(confetti, true);
+}
+
+template <class T>
+void UIManager<T>::ShowLevelCompletePanel(int value) {
+  starValue = value;
+  SetShown(playUi, false);
+  auto* currency = EX_CurrencyManager::Instance();
+  if (rf::TextLabel* text = levelCollectedMoneyText.Get(); text && currency)
+    text->SetText(
+        EX_CurrencyManager::MoneyToText(currency->InGameMoney * currency->IncomeMultiplier()));
+  SetShown(levelCompletePanel, true);
+  if (currency) currency->ShowCurrency();
+  if (rf::Node* panel = Incrementals.Get())
+    rf::Tween::MoveLocalX(panel, 0.0f, kPanelSlideIn).Ease(rf::Ease::OutBack);
+  rf::Ref<UIManager> self(this);
+  Timer(kControlDelay, [self] {
+    if (UIManager* ui = self.Get()) SetShown(ui->cntIncButton, true);
+  });
+}
+
+template <class T>
+void UIManager<T>::ShowReward() {
+  SetShown(cntIncButton, false);
+  const float off_screen = rf::Input::ScreenSize().x * kPanelOffScreenWidths;
+  if (rf::Node* panel = Incrementals.Get())
+    rf::Tween::MoveLocalX(panel, off_screen, kPanelSlideOut).Ease(rf::Ease::InBack);
+  if (auto* currency = EX_CurrencyManager::Instance())
+    currency->EarnMoney(currency->InGameMoney, 1.0f);
+  SetShown(reward, true);
+  rf::Ref<UIManager> self(this);
+  Timer(kControlDelay, [self] {
+    if (UIManager* ui = self.Get()) SetShown(ui->nextLevelButton, true);
+  });
+}
+
+template <class T>
+void UIManager<T>::NextLevelButton() {
+  rf::Prefs::SetInt(keys::kShowRw, 0);
+  ReloadActiveScene();
+}
+
+template <class T>
+void UIManager<T>::ReplayButton() {
+  if (CurrentState() == GameState::Win) {
+    const int back = rf::Prefs::GetInt(keys::kLevel, 0) - 1;
+    if (back >= 0) rf::Prefs::SetInt(keys::kLevel, back);
+  }
+  ReloadActiveScene();
+}
+
+template <class T>
+void UIManager<T>::HomeButton() {
+  rf::Host::Current().RequestSceneLoad(kHomeSceneIndex);
+}
+
+template <class T>
+void UIManager<T>::PlayButton() {
+  rf::Time::SetTimeScale(1.0f);
+  SetShown(playButton, false);
+}
+
+template <class T>
+void UIManager<T>::ShowGameOverPanel() {
+  SetShown(playUi, false);
+  SetShown(gameOverPanel, true);
+}
+
+template <class T>
+void UIManager<T>::ShowRevivePanel() {
+  rf::UiImage* countdown = fillbar.Get();
+  if (countdown) countdown->SetFillAmount(0.0f);
+  SetShown(revivePanel, true);
+  rf::Ref<UIManager> self(this);
+  auto out_of_time = [self] {
+    UIManager* ui = self.Get();
+    if (!ui) return;
+    ui->HideRevivePanel();
+    ui->ShowGameOverPanel();
+  };
+  if (!countdown) {
+    // Without its picture the countdown still runs, on a timer with the same id.
+    Timer(kReviveSeconds, out_of_time).Id(kReviveCountdownId);
+    return;
+  }
+  rf::Tween::ImageFill(countdown, 1.0f, kReviveSeconds)
+      .Id(kReviveCountdownId)
+      .OnComplete(out_of_time);
+}
+
+template <class T>
+void UIManager<T>::ReviveButton() {
+  rf::Tweens::Kill(kReviveCountdownId);
+  HideRevivePanel();
+}
+
+template <class T>
+void UIManager<T>::SkipButton() {
+  rf::Tweens::Kill(kReviveCountdownId);
+  HideRevivePanel();
+  ShowGameOverPanel();
+}
+
+template <class T>
+void UIManager<T>::HideRevivePanel() {
+  SetShown(revivePanel, false);
+}
+
+template <class T>
+void UIManager<T>::Toggle(const char* key) {
+  if (Stored(key)) {
+    rf::Haptics::Stop();
+    rf::Prefs::SetInt(key, 0);
+    return;
+  }
+  rf::Prefs::SetInt(key, 1);
+  rf::Haptics::Stop();
+  rf::Haptics::PlayConstant(kToggleBuzzAmplitude, kToggleBuzzFrequency, kToggleBuzzSeconds);
+}
+
+template <class T>
+void UIManager<T>::HapticButton() {
+  Toggle(keys::kHapticOn);
+  SetHaptic();
+}
+
+template <class T>
+void UIManager<T>::SoundButton() {
+  Toggle(keys::kSoundOn);
+  SetSound();
+}
+
+template <class T>
+void UIManager<T>::ShowLook(const std::vector<rf::Ref<rf::Node>>& looks, bool on) {
+  if (looks.size() < 2) return;
+  SetShown(looks[on ? 1 : 0], true);
+  SetShown(looks[on ? 0 : 1], false);
+}
+
+template <class T>
+void UIManager<T>::SetHaptic() {
+  const bool on = Stored(keys::kHapticOn);
+  ShowLook(HapticButtonUIs, on);
+  rf::Haptics::SetEnabled(on);
+}
+
+template <class T>
+void UIManager<T>::SetSound() {
+  const bool on = Stored(keys::kSoundOn);
+  ShowLook(SoundButtonUIs, on);
+  rf::Camera* camera = rf::Camera::Main();
+  rf::AudioListener* listener =
+      camera ? camera->GetNode()->GetComponent<rf::AudioListener>() : nullptr;
+  if (listener)
+    listener->SetEnabled(on);
+  else
+    rf::Audio::SetListenerEnabled(on);
+}
+
+template <class T>
+void UIManager<T>::NextLevelButtonForLevelDesign() {
+  rf::Prefs::SetInt(keys::kLevel, CurrentLevelNumber() + 1);
+  ReloadActiveScene();
+}
+
+template <class T>
+void UIManager<T>::PreviousLevelButtonForLevelDesign() {
+  const int previous = CurrentLevelNumber() - 1;
+  if (previous < 0) return;
+  rf::Prefs::SetInt(keys::kLevel, previous);
+  ReloadActiveScene();
+}
+
+template <class T>
+void UIManager<T>::UpdateProgressBar(float player, float finish) {
+  if (rf::UiSlider* slider = progressionSlider.Get()) slider->SetValue(player / finish);
 }
 
 template class UIManager<EX_UIManager>;

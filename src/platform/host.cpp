@@ -18,18 +18,9 @@ std::vector<Host*>& live_hosts() {
 }
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr double kMaxFrameTime = 1.0 / 3.0;
-
-uint32_t NextGenerationBase() {
-  // Each host starts its handle generations elsewhere, so a handle kept from an earlier host
-  // never resolves in a later one.
-  static uint32_t base = 1;
-  base += ObjectTable::kGenerationRange;
-  return base;
-}
 }  // namespace
 
-Host::Host(HostOptions options)
-    : options_(std::move(options)), objects_(NextGenerationBase()), random_(options_.seed) {
+Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
   live_hosts().push_back(this);
   current_host = this;
   ObjectTable::SetCurrent(&objects_);
@@ -84,6 +75,9 @@ bool Host::LoadSceneFile(const std::string& data_path) {
     return false;
   }
   if (json.contains("settings")) ApplySceneSettings(json["settings"]);
+  // A file of the scene list becomes the active scene, so a reload plays it again.
+  for (size_t i = 0; i < options_.scenes.size(); ++i)
+    if (options_.scenes[i] == data_path) active_scene_ = static_cast<int>(i);
   // The scene's roots are read as the children of one unnamed root, so references between
   // them are paths from the scene top ("Player/Weapons").
   reflect::Json top = {{"name", "<scene>"},
@@ -155,6 +149,8 @@ void Host::RunPhysicsSteps() {
 }
 
 void Host::Frame(double real_elapsed) {
+  // After the quit notification the managers give out nothing: no game code may run again.
+  if (quit_requested_) return;
   const double unscaled = options_.headless ? 1.0 / 60.0 : std::min(real_elapsed, kMaxFrameTime);
   time_.unscaled_delta_time = static_cast<float>(unscaled);
   time_.delta_time = static_cast<float>(unscaled * time_.time_scale);
@@ -164,6 +160,7 @@ void Host::Frame(double real_elapsed) {
 
   input_.BeginFrame();
   for (auto& m : modules_) m->PollInput(input_);          // 1
+  if (quit_requested_) return;                            // the window was closed during input
   scene_->RunStarts();                                    // 2
   RunPhysicsSteps();                                      // 3
   scene_->RunUpdates();                                   // 4

@@ -102,7 +102,8 @@ class Host {
   void RunFrames(int count) {
     for (int i = 0; i < count; ++i) Frame();
   }
-  // Raises the quit notification once; the frame loop stops after the current frame.
+  // Raises the quit notification once. No game code runs after it: the rest of a frame whose
+  // input step quit is skipped, and later frames do nothing.
   void Quit();
   bool QuitRequested() const { return quit_requested_; }
 

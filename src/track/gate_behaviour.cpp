@@ -17,6 +17,7 @@
 #include "platform/render/text_label.h"
 #include "platform/tween/tween.h"
 #include "player/player_controller.h"
+#include "track/obstacle_movement.h"
 #include "weapons/weapon_hooks.h"
 
 namespace rowfire {
@@ -39,9 +40,11 @@ void SetText(const rf::Ref<rf::TextLabel>& label, std::string text) {
   if (rf::TextLabel* l = label.Get()) l->SetText(std::move(text));
 }
 
-// Moving gates start their hit movement on the first shot. The obstacle movement component is
-// not part of the game yet; this is where a gate will set its isHit.
-void StartHitMovement(rf::Node&) {}
+// Moving gates start their hit movement on the first shot.
+void StartHitMovement(rf::Node& gate) {
+  auto* movement = gate.GetComponent<ObstacleMovement>();
+  if (movement && movement->hasHitMovement && !movement->isHit) movement->isHit = true;
+}
 
 }  // namespace
 

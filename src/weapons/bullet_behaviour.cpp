@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "track/gate_behaviour.h"
+#include "weapons/weapon_controller.h"
 
 namespace rowfire {
 namespace {
@@ -41,9 +42,14 @@ bool BulletBehaviour::PassesThrough(const rf::Node& node) {
   return node.CompareTag("Obstacle");
 }
 
+bool BulletBehaviour::MissesGun(const rf::Collider& entered) {
+  const auto* gun = entered.GetNode()->GetComponent<WeaponController>();
+  return gun && &entered != static_cast<const rf::Collider*>(gun->_hitCollider.Get());
+}
+
 void BulletBehaviour::OnTriggerEnter(rf::Collider& other) {
   rf::Node* node = other.GetNode();
-  if (isHit || !node || PassesThrough(*node)) return;
+  if (isHit || !node || PassesThrough(*node) || MissesGun(other)) return;
   Hit(*node);
 }
 

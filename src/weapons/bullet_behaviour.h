@@ -36,6 +36,9 @@ class BulletBehaviour : public rf::Component {
 
   // Whether a bullet flies on through `node` rather than hitting it.
   static bool PassesThrough(const rf::Node& node);
+  // A gun takes bullets only through its hit volume, which is on while its evolve bar shows; its
+  // touch trigger on the same node lets them through.
+  static bool MissesGun(const rf::Collider& entered);
 
  private:
   void Hit(rf::Node& target);

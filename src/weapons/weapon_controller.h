@@ -120,17 +120,26 @@ class WeaponController : public rf::Component,
   void Merge(WeaponController* weaponController);
   void MergeWithDoor(WeaponController* weaponController);
   static void SortChildrenByXPosition(rf::Node* parent);
+  // A waiting gun joins `otherWeapon`'s row; it fires 0.3 s later unless a merge claimed it.
   void Collect(rf::Node* otherWeapon) override;
+  // One bullet hit on a waiting gun: every hit counts as one towards its evolve bar.
   void Hit(float damage) override;
+  // The gun dies at a finish wall: grey, out of the row, its label hidden. It keeps its state and
+  // colliders.
   void OnPlayerHitFinWall();
+  // A row gun touching something: collects waiting guns, lets track objects and finish walls
+  // react, picks up loose money and closes the row up at the finish line.
+  void OnTriggerEnter(rf::Collider& other) override;
 
   // --- lifecycle
   void Awake() override;
+  friend struct AttachmentSequence;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   void SlideBarrel();
+  void PickUpMoney(rf::Collider& money);
   void SetFillBar();
   void SetLevelText(int level);
   void LoadAttachment();

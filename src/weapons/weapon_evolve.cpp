@@ -34,11 +34,6 @@ constexpr int kLabelMovesFromLevel = 9;
 constexpr float kLabelRaisedZ = -1.5f;
 constexpr float kLabelMoveTime = 0.5f;
 
-rf::TweenHandle Timer(float seconds, rf::TweenCallback done) {
-  EX_TimeManager* time = EX_TimeManager::Instance();
-  return rf::Tween::Timer(time ? time->GetNode() : nullptr, seconds, std::move(done));
-}
-
 // The active renderers under `model`: hidden attachments keep their rows until they show.
 std::vector<rf::MeshRenderer*> ActiveRenderers(const rf::Node* model) {
   std::vector<rf::MeshRenderer*> out;
@@ -201,7 +196,7 @@ void WeaponController::SetWeapon(int level) {
         gun->Pulse(kModelSwapPulse);
       }
     });
-    Timer(kModelSwapDelay, [self, step] {
+    GameTimer(kModelSwapDelay, [self, step] {
       if (WeaponController* gun = self.Get()) {
         gun->ChooseModel(step);
         gun->LoadTexture();
@@ -255,7 +250,7 @@ void WeaponController::EvolveAndFire(int level, bool door) {
     gun->_currentDamage += 1;
     SortChildrenByXPosition(gun->GetNode()->Parent());
     gun->StartFireAnimation();
-    Timer(kMergeCheckDelay, [self, door] {
+    GameTimer(kMergeCheckDelay, [self, door] {
       WeaponController* survivor = self.Get();
       if (!survivor) return;
       if (door)

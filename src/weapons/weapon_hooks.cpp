@@ -4,8 +4,6 @@
 
 namespace rowfire {
 
-void CheckMergeAllOn(rf::Node*) {}
-
 bool IsMerging(const rf::Node& gun) {
   const auto* weapon = gun.GetComponent<WeaponController>();
   return weapon && weapon->weaponState() == WeaponController::WeaponState::Merge;

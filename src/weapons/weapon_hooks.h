@@ -1,12 +1,13 @@
 #pragma once
-// What the run asks of a gun before the weapon subsystem's merging exists.
+// What the row and the track ask of the guns without knowing the gun's class.
 namespace rf {
 class Node;
 }
 
 namespace rowfire {
 
-// Merges every pair of equal guns in the row (developer shortcut); no merging yet.
+// Merges equal guns anywhere in the row whose first gun is `first_gun` (a merge gate, the
+// developer shortcut): one pair now, the chain after it by itself.
 void CheckMergeAllOn(rf::Node* first_gun);
 
 // True while the gun on `gun` takes part in a merge (the row layout leaves it alone).

@@ -34,3 +34,13 @@ rf::Vec2 TextureOffset(int level);
 std::string LabelText(int level);
 
 }  // namespace rowfire::weapon_level
+
+namespace rowfire {
+
+// How a gun shows off the attachment k that a purchase adds on model g: A pushes forward (k 2 on
+// models 1 and 4), B lifts and tilts (k 3), C pulls back (the other k up to 4); None when k is
+// past the last attachment, where the raise moves on to the next model instead.
+enum class AttachmentVariant { None, A, B, C };
+AttachmentVariant ChooseAttachmentVariant(int k, int g);
+
+}  // namespace rowfire

@@ -21,7 +21,7 @@ class GameTest : public ::testing::Test {
     rf::log::StopCapture();
   }
   // Loads the game scene; preferences set before it count.
-  void LoadGame() { ASSERT_TRUE(host->LoadScene(0)); }
+  void LoadGame() { ASSERT_TRUE(host->LoadScene(kGameSceneIndex)); }
   rf::Scene& scene() { return host->GetScene(); }
 
   std::unique_ptr<rf::Host> host;

@@ -48,6 +48,32 @@ TEST_F(SingletonTest, AfterQuitInstanceIsNullAndWarnsEveryTime) {
             2);
 }
 
+// A manager whose creation reads its own accessor, as managers that configure themselves do.
+struct SelfReader : Singleton<SelfReader> {
+  void Awake() override { seen_in_awake = Instance(); }
+  SelfReader* seen_in_awake = nullptr;
+};
+
+TEST_F(SingletonTest, ACreationThatReadsItsOwnAccessorGetsItselfBack) {
+  SelfReader* made = SelfReader::Instance();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->seen_in_awake, made);
+  EXPECT_EQ(SelfReader::Instance(), made);
+  EXPECT_EQ(scene().FindComponents<SelfReader>().size(), 1u);
+}
+
+TEST_F(SingletonTest, DesignReadsAfterQuitFallBackToTheFieldDefaults) {
+  rf::Prefs::SetFloat(keys::kBaseDamage, 4.0f);
+  LoadGame();
+  host->Quit();
+  ASSERT_EQ(DPManager::Instance(), nullptr);
+  EXPECT_FLOAT_EQ(design::BaseDamage(), 4.0f) << "a stored value still wins";
+  EXPECT_FLOAT_EQ(design::BaseRange(), 0.65f);
+  EXPECT_FLOAT_EQ(design::GateMultiplier(), 1.3f);
+  EXPECT_EQ(design::ShowAds(), 1);
+  EXPECT_EQ(EX_LevelManager::SplitOrder(design::Levels()).size(), 73u);
+}
+
 TEST_F(SingletonTest, ANewHostStartsWithFreshStatics) {
   LoadGame();
   host->Quit();

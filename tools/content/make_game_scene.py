@@ -69,10 +69,12 @@ canvas = {
                [{"type": "UiImage", "sprite": "textures/coin.png", "raycastTarget": False}]),
             ui("Amount", FULL, [1, 0.5], [-110, 0], (-24, 0), [text("0", 60, outline=4, align="right")]),
         ]),
-        ui("Stage", ([0.5, 1], [0.5, 1]), [0.5, 1], [500, 90], (0, -150), [text("STAGE 1", 64)]),
+        # At the very top, level with the money: lower it sits on the horizon over the coming gates.
+        ui("Stage", ([0.5, 1], [0.5, 1]), [0.5, 1], [440, 90], (0, -46), [text("STAGE 1", 58)]),
         ui("StartPanel", FULL, [0.5, 0.5], [0, 0], components=[image("#00000000"), button(["EX_GameManager.StartGame"])],
            children=[
-               ui("Hint", ([0.5, 0], [0.5, 0]), [0.5, 0], [900, 120], (0, 620),
+               # Above the gun's label on the open road, never across the gun itself.
+               ui("Hint", ([0.5, 0], [0.5, 0]), [0.5, 0], [900, 120], (0, 1380),
                   [text("SWIPE TO AIM - TAP TO PLAY", 58, outline=5)]),
            ]),
         panel("LevelCompletePanel", "LEVEL COMPLETE", "Great shooting!", "NEXT", "EX_UIManager.NextLevelButton"),
@@ -83,6 +85,10 @@ canvas = {
 scene = {
     "settings": {"fixedTimestep": 1.0 / 60.0},
     "nodes": [
+        # The developer panel brings its own manager and canvas (tools/content/make_cheat_panel.py).
+        {"template": "templates/ui/cheat_panel.json"},
+        # A root node, so that the first one of a launch can outlive its scene.
+        {"name": "Facebook_Manager", "components": [{"type": "Facebook_Manager"}]},
         {"name": "Managers", "children": [
             {"name": "DPManager", "components": [{"type": "DPManager"}]},
             {"name": "EX_TimeManager", "components": [{"type": "EX_TimeManager"}]},
@@ -94,6 +100,7 @@ scene = {
                 "bulletTemplate": "templates/bullet.json",
                 "incrmenetalPopupText": "templates/popups/gate_popup.json",
                 "doorParticle": "templates/effects/gate_pass.json",
+                "bulletShredderParticle": "templates/track/shredder_burst.json",
                 "moneyText": "templates/popups/money_popup.json",
                 "collectableHpIncreaseFactor": 0.05}]},
             {"name": "ObjectPool", "components": [{"type": "ObjectPool", "objectsToPool": [
@@ -115,7 +122,6 @@ scene = {
             {"name": "EX_UIManager", "components": [{
                 "type": "EX_UIManager", "startPanel": "Canvas/StartPanel", "stageText": "Canvas/Stage",
                 "levelCompletePanel": "Canvas/LevelCompletePanel", "gameOverPanel": "Canvas/GameOverPanel"}]},
-            {"name": "CheatManager", "components": [{"type": "CheatManager"}]},
             {"name": "StageUIManager", "components": [{"type": "StageUIManager"}]},
             {"name": "Economy", "components": [currency, incremental]},
         ]},
@@ -136,11 +142,12 @@ scene = {
              "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "AudioListener"}]},
             {"name": "Poses", "children": [
                 {"name": "Idle", "position": [0, 4.2, -6.5], "rotation": [20, 0, 0]},
-                {"name": "Run", "position": [0, 7.5, -8.5], "rotation": [30, 0, 0]},
+                {"name": "Run", "position": [0, 5.5, -5.5], "rotation": [30, 0, 0]},
                 {"name": "Finish", "position": [0, 11, -14], "rotation": [35, 0, 0]},
                 {"name": "Attachment", "position": [2.2, 1.6, 0.6], "rotation": [12, -75, 0]},
             ]},
         ]},
+        {"template": "templates/world.json", "name": "World"},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
         canvas,
     ],

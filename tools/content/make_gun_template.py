@@ -320,10 +320,12 @@ def gun():
              "size": [0.6, 0.9, 1.6]},
         ],
         "children": [
-            {"name": "Models", "position": [0, 0.9, 0],
+            # Scaled up so that each model reads from the run camera; the colliders and the
+            # bullet spawn are sized for play, not for looks, and stay as they are.
+            {"name": "Models", "position": [0, 0.9, 0], "scale": [1.6, 1.6, 1.6],
              "children": [pistol(), smg(), shotgun(), assault_rifle(), machine_gun(), rotary_gun()]},
             {"name": "BulletSpawn", "position": [0, 0.98, 0.58]},  # the pistol's muzzle
-            {"name": "LevelText", "position": [0, 2.0, 0],
+            {"name": "LevelText", "position": [0, 2.9, 0],
              "components": [{"type": "WorldText", "text": "Lv.1", "fontSize": 0.36,
                              "color": "#FFFFFF", "outlineWidth": 3, "outlineColor": "#000000D0"}]},
             fill_bar(),

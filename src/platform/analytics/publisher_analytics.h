@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/analytics/json_lines_file.h"
 #include "platform/host.h"
 
 namespace rf {
@@ -20,23 +21,21 @@ class PublisherAnalytics : public Subsystem {
   static PublisherAnalytics& Current();
 };
 
-// Appends one JSON line per event to a file ({"event": "level_started", "level": 3, "time": ...}).
-// Writing happens on a background thread, so a slow disk never stalls a frame; lines still
-// queued when the sink is destroyed are written before it returns.
+// Appends one JSON line per event to the session's analytics file
+// ({"event": "level_started", "level": 3, "time_ms": ...}); see JsonLinesFile.
 class JsonLinesAnalytics : public PublisherAnalytics {
  public:
   explicit JsonLinesAnalytics(std::filesystem::path file);
-  ~JsonLinesAnalytics() override;
+  // Shares the file with the other sinks of the session.
+  explicit JsonLinesAnalytics(std::shared_ptr<JsonLinesFile> file) : file_(std::move(file)) {}
   void LevelStarted(int level) override { Post("level_started", level); }
   void LevelCompleted(int level) override { Post("level_completed", level); }
   void LevelFailed(int level) override { Post("level_failed", level); }
-  // $XDG_DATA_HOME/rowfire/analytics.jsonl (else ~/.local/share/...).
-  static std::filesystem::path DefaultPath();
+  static std::filesystem::path DefaultPath() { return JsonLinesFile::DefaultPath(); }
 
  private:
   void Post(const char* event, int level);
-  struct Writer;
-  std::unique_ptr<Writer> writer_;
+  std::shared_ptr<JsonLinesFile> file_;
 };
 
 // Keeps the events in memory, for tests.

@@ -55,13 +55,29 @@ AudioSystem::~AudioSystem() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+double AudioSystem::Now() const {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->GetTime().unscaled_time : 0.0;
+}
+
 void AudioSystem::Play(Sfx sfx, float volume) {
   if (!listener_on_ || sfx == Sfx::Count) return;
   int& count = per_sfx_[static_cast<int>(sfx)];
   if (count >= kMaxSameSfxPerFrame) return;
+  const double now = Now();
+  if (sfx == Sfx::Shot) {
+    if (last_shot_ >= 0.0 && now - last_shot_ < kMinShotInterval) return;
+    last_shot_ = now;
+  }
   ++count;
   ++plays_this_frame_;
+  if (recording_) recorded_.push_back({sfx, volume, now});
   if (mixer_) mixer_->Queue(sfx, volume);
+}
+
+void AudioSystem::SetRecording(bool on) {
+  recording_ = on;
+  recorded_.clear();
 }
 
 void AudioSystem::SetListenerEnabled(bool on) {

@@ -4,6 +4,7 @@
 // off. Plays never block. Without a device (no sound card, headless runs) every call is accepted
 // and nothing is heard; the missing device is logged once.
 #include <memory>
+#include <vector>
 
 #include "platform/audio/synth.h"
 #include "platform/host.h"
@@ -12,8 +13,18 @@ namespace rf {
 
 class Mixer;
 
+// One effect that was played (passed the listener switch and the rate limits).
+struct PlayedSfx {
+  Sfx sfx = Sfx::Count;
+  float volume = 1.0f;
+  double time = 0.0;  // host unscaled time
+};
+
 class AudioSystem : public Subsystem {
  public:
+  // However many guns fire, shots are heard at most this often (host unscaled time).
+  static constexpr double kMinShotInterval = 0.05;
+
   // With `open_device` false (headless) no device is opened.
   explicit AudioSystem(bool open_device);
   ~AudioSystem() override;
@@ -27,8 +38,16 @@ class AudioSystem : public Subsystem {
   // A scene without any AudioListener is heard; one with listeners follows them.
   void AfterSceneLoad() override;
   Mixer* GetMixer() const { return mixer_.get(); }
+  // The recorder keeps every effect played from now on, for tests and the debug panel.
+  void SetRecording(bool on);
+  const std::vector<PlayedSfx>& Recorded() const { return recorded_; }
 
  private:
+  double Now() const;
+
+  std::vector<PlayedSfx> recorded_;
+  bool recording_ = false;
+  double last_shot_ = -1.0;
   std::unique_ptr<Mixer> mixer_;
   uint32_t device_ = 0;
   bool listener_on_ = true;

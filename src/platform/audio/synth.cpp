@@ -68,6 +68,53 @@ float WallBreak(float t, Noise& n) {
   return (0.5f * rumble + 0.35f * crunch) * Envelope(t, 0.003f, 0.16f);
 }
 
+// A plucked note: the building block of the jingles below.
+float Note(float t, float f, float decay) {
+  if (t < 0.0f) return 0.0f;
+  const float tone = std::sin(kTwoPi * f * t) + 0.3f * std::sin(kTwoPi * 2.0f * f * t);
+  return tone * Envelope(t, 0.004f, decay);
+}
+
+float GatePassGood(float t, Noise&) {
+  // Bright rising fifth: something good was banked.
+  return 0.25f * (Note(t, 784.0f, 0.08f) + Note(t - 0.07f, 1175.0f, 0.12f));
+}
+
+float GatePassBad(float t, Noise&) {
+  // Falling, slightly detuned pair: a loss, clearly not the good chime.
+  const float f = 330.0f * std::exp(-t * 3.0f);
+  const float tone = std::sin(kTwoPi * f * t) + 0.6f * std::sin(kTwoPi * f * 1.06f * t);
+  return 0.22f * tone * Envelope(t, 0.004f, 0.16f);
+}
+
+float Collect(float t, Noise&) {
+  // Quick upward sweep: a gun snaps into the row.
+  const float f = 400.0f + 1400.0f * std::min(t / 0.12f, 1.0f);
+  return 0.22f * std::sin(kTwoPi * f * t) * Envelope(t, 0.003f, 0.08f);
+}
+
+float WallHit(float t, Noise& n) {
+  // Dull knock on stone, quieter than a break so it can repeat.
+  const float knock = std::sin(kTwoPi * (95.0f + 50.0f * std::exp(-t * 50.0f)) * t);
+  return (0.4f * knock + 0.12f * n.Next()) * Envelope(t, 0.001f, 0.04f);
+}
+
+float Win(float t, Noise&) {
+  // Major arpeggio up to the octave.
+  return 0.2f * (Note(t, 523.0f, 0.15f) + Note(t - 0.12f, 659.0f, 0.15f) +
+                 Note(t - 0.24f, 784.0f, 0.15f) + Note(t - 0.36f, 1047.0f, 0.3f));
+}
+
+float Lose(float t, Noise&) {
+  // Three falling notes.
+  return 0.22f *
+         (Note(t, 392.0f, 0.14f) + Note(t - 0.16f, 349.0f, 0.14f) + Note(t - 0.32f, 262.0f, 0.3f));
+}
+
+float Button(float t, Noise&) {
+  return 0.2f * std::sin(kTwoPi * 1500.0f * t) * Envelope(t, 0.001f, 0.015f);
+}
+
 }  // namespace
 
 const char* SfxName(Sfx sfx) {
@@ -82,6 +129,20 @@ const char* SfxName(Sfx sfx) {
       return "coin";
     case Sfx::WallBreak:
       return "wall break";
+    case Sfx::GatePassGood:
+      return "gate pass good";
+    case Sfx::GatePassBad:
+      return "gate pass bad";
+    case Sfx::Collect:
+      return "collect";
+    case Sfx::WallHit:
+      return "wall hit";
+    case Sfx::Win:
+      return "win";
+    case Sfx::Lose:
+      return "lose";
+    case Sfx::Button:
+      return "button";
     case Sfx::Count:
       break;
   }
@@ -100,6 +161,20 @@ std::vector<float> Synthesize(Sfx sfx, int rate) {
       return Render(0.3f, rate, Coin);
     case Sfx::WallBreak:
       return Render(0.6f, rate, WallBreak);
+    case Sfx::GatePassGood:
+      return Render(0.4f, rate, GatePassGood);
+    case Sfx::GatePassBad:
+      return Render(0.5f, rate, GatePassBad);
+    case Sfx::Collect:
+      return Render(0.25f, rate, Collect);
+    case Sfx::WallHit:
+      return Render(0.15f, rate, WallHit);
+    case Sfx::Win:
+      return Render(0.95f, rate, Win);
+    case Sfx::Lose:
+      return Render(0.9f, rate, Lose);
+    case Sfx::Button:
+      return Render(0.06f, rate, Button);
     case Sfx::Count:
       break;
   }

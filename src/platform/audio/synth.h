@@ -4,7 +4,21 @@
 
 namespace rf {
 
-enum class Sfx { Shot, Hit, Merge, Coin, WallBreak, Count };
+enum class Sfx {
+  Shot,
+  Hit,
+  Merge,
+  Coin,
+  WallBreak,
+  GatePassGood,
+  GatePassBad,
+  Collect,
+  WallHit,
+  Win,
+  Lose,
+  Button,
+  Count
+};
 
 const char* SfxName(Sfx sfx);
 

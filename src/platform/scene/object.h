@@ -1,9 +1,10 @@
 #pragma once
 // Base of every scene object (nodes and components) and the weak handles between them.
 //
-// Every live object owns a slot in the host's object table; a handle stores the slot index and the
-// generation it was issued with, so a handle to a destroyed object reads as empty instead of
-// dangling. Index zero is never issued, so a zero handle is the empty handle.
+// Every live object owns a slot in its host's object table. An id names the table, the slot and
+// the generation the slot had when the id was issued, so a handle to a destroyed object reads as
+// empty instead of dangling, however often its slot is reused afterwards. Resolving an id of
+// another table is a programmer error (a handle kept past its host): it asserts.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -12,8 +13,9 @@
 namespace rf {
 
 struct ObjectId {
-  uint32_t index = 0;  // slot + 1; zero means empty
-  uint32_t generation = 0;
+  uint32_t index = 0;       // slot + 1; zero means empty
+  uint32_t generation = 0;  // never zero in an issued id
+  uint32_t table = 0;       // the table that issued it
   bool operator==(const ObjectId&) const = default;
   explicit operator bool() const { return index != 0; }
 };
@@ -23,31 +25,42 @@ class Object;
 // Slot table shared by all objects of one host. Not thread safe: the game runs on one thread.
 class ObjectTable {
  public:
-  // Each table issues generations from its own range, so a handle from another table never
-  // resolves here.
-  static constexpr uint32_t kGenerationRange = 1u << 20;
-  explicit ObjectTable(uint32_t first_generation = 1) : first_generation_(first_generation) {}
+  // `first_generation` (never 0) is where every new slot starts counting; tests start near the
+  // wrap. Each table gets an id of its own, unique for the life of the process.
+  explicit ObjectTable(uint32_t first_generation = 1);
+  ~ObjectTable();
+  ObjectTable(const ObjectTable&) = delete;
+  ObjectTable& operator=(const ObjectTable&) = delete;
+
   ObjectId Register(Object* object);
   void Unregister(ObjectId id);
   Object* Resolve(ObjectId id) const {
-    if (id.index == 0 || id.index > slots_.size()) return nullptr;
+    if (id.index == 0) return nullptr;
+    if (id.table != id_) return ForeignId(id);
+    if (id.index > slots_.size()) return nullptr;
     const Slot& slot = slots_[id.index - 1];
     return slot.generation == id.generation ? slot.object : nullptr;
   }
   size_t LiveCount() const { return live_; }
+  uint32_t TableId() const { return id_; }
 
   // The table of the current host; objects register there when they are built.
   static ObjectTable& Current();
   static void SetCurrent(ObjectTable* table);
+  // The live table with that id, or null once it is gone.
+  static ObjectTable* Find(uint32_t table_id);
 
  private:
   struct Slot {
     Object* object = nullptr;
-    uint32_t generation = 0;
+    uint32_t generation = 1;
   };
+  Object* ForeignId(ObjectId id) const;
+
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   uint32_t first_generation_ = 1;
+  uint32_t id_ = 0;
   size_t live_ = 0;
 };
 

@@ -2,16 +2,25 @@
 #include "framework/object_pool.h"
 
 #include "common/game_fixture.h"
+#include "platform/reflect/registry.h"
 
 namespace rowfire {
 namespace {
+
+// Notes where its node stands when it is enabled.
+struct PoseProbe : rf::Component {
+  void OnEnable() override { seen.push_back(GetNode()->Position()); }
+  std::vector<rf::Vec3> seen;
+};
 
 class ObjectPoolTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     LoadGame();
+    rf::reflect::Registry::Component<PoseProbe>("PoseProbe");
     auto proto = std::make_unique<rf::Node>("Spark");
+    proto->AddComponent<PoseProbe>();
     spark.asset = std::make_shared<rf::Template>("spark", std::move(proto));
     pool_node = scene().CreateNode("Pool");
     // Configure before creation: the pool fills itself when it is created.
@@ -73,6 +82,59 @@ TEST_F(ObjectPoolTest, ParentedCopiesSitAtTheOriginAndUnknownOnesAreRefused) {
   rf::Node* outsider = scene().CreateNode("Outsider");
   pool->ReturnPooledObject(outsider);
   EXPECT_TRUE(outsider->ActiveSelf()) << "a node of no configured template is left alone";
+}
+
+TEST_F(ObjectPoolTest, ACopyIsPlacedBeforeItIsActivated) {
+  rf::Node* holder = scene().CreateNode("Holder");
+  holder->SetPosition(rf::Vec3(5, 0, 0));
+  rf::Node* a = pool->GetPooledObject(spark, rf::Vec3(1, 2, 3), rf::Quat(1, 0, 0, 0));
+  rf::Node* b = pool->GetPooledObject(spark, holder);
+  EXPECT_EQ(a->GetComponent<PoseProbe>()->seen.back(), rf::Vec3(1, 2, 3));
+  EXPECT_EQ(b->GetComponent<PoseProbe>()->seen.back(), rf::Vec3(5, 0, 0));
+}
+
+TEST_F(ObjectPoolTest, ASecondReturnIsRefusedWithAWarning) {
+  rf::Node* n = pool->GetPooledObject(spark, rf::Vec3(1, 0, 0), {});
+  pool->ReturnPooledObject(n);
+  pool->ReturnPooledObject(n);
+  pool->ReturnToPool(n, 0.0f);
+  EXPECT_EQ(pool->IdleCount(spark), 10u) << "one copy is idle once, however often it is returned";
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Warning,
+                                   "ObjectPool: 'Spark' is already in the pool; the second "
+                                   "return is refused"),
+            2);
+  std::vector<rf::Node*> out;
+  for (int i = 0; i < 10; ++i) out.push_back(pool->GetPooledObject(spark, nullptr));
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(std::unique(out.begin(), out.end()), out.end()) << "no copy is lent twice at once";
+}
+
+TEST_F(ObjectPoolTest, ADelayedReturnBelongsToItsLoan) {
+  rf::Node* n = pool->GetPooledObject(spark, rf::Vec3(1, 0, 0), {});
+  pool->ReturnToPool(n, 0.5f);
+  pool->ReturnPooledObject(n);  // back early, say on a hit
+  // Lent again at once: the oldest idle copy goes first, so drain the nine others.
+  std::vector<rf::Node*> others;
+  rf::Node* again = nullptr;
+  for (int i = 0; i < 10 && again != n; ++i) {
+    again = pool->GetPooledObject(spark, rf::Vec3(7, 0, 0), {});
+    if (again != n) others.push_back(again);
+  }
+  ASSERT_EQ(again, n);
+  host->RunFrames(40);
+  EXPECT_TRUE(n->ActiveSelf()) << "the first loan's timer must not end the second loan";
+  EXPECT_EQ(n->Position(), rf::Vec3(7, 0, 0));
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Warning,
+                                   "ObjectPool: 'Spark' is already in the pool; the second "
+                                   "return is refused"),
+            0);
+}
+
+TEST_F(ObjectPoolTest, ANodeNamedLikeATemplateIsNotTakenIn) {
+  rf::Node* lookalike = scene().CreateNode("Spark");
+  pool->ReturnPooledObject(lookalike);
+  EXPECT_TRUE(lookalike->ActiveSelf());
+  EXPECT_EQ(pool->IdleCount(spark), 10u);
 }
 
 }  // namespace

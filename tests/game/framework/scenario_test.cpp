@@ -45,7 +45,7 @@ TEST(ScenarioPrefs, TypedByTheKeyTable) {
 
 TEST(ScenarioRun, DumpsAtTheNamedFramesAndTheEnd) {
   auto host = CreateGameHost({});
-  ASSERT_TRUE(host->LoadScene(0));
+  ASSERT_TRUE(host->LoadScene(kGameSceneIndex));
   Scenario s;
   std::vector<rf::reflect::Issue> issues;
   ASSERT_TRUE(Scenario::Parse(Json::parse(R"({"frames": 20, "dumps": [5],

@@ -159,5 +159,38 @@ TEST(HostTest, PhysicsStepsFollowScaledTime) {
   EXPECT_EQ(c->steps, 91);
 }
 
+// Closing the window arrives in the input step; the game saw OnApplicationQuit there, and its
+// managers are gone, so nothing of it may run afterwards (same frame or later).
+TEST(HostTest, AQuitDuringInputSkipsTheRestOfTheFrameAndEveryLaterOne) {
+  struct Counter : Component {
+    std::vector<std::string> calls;
+    void FixedUpdate() override { calls.push_back("FixedUpdate"); }
+    void Update() override { calls.push_back("Update"); }
+    void LateUpdate() override { calls.push_back("LateUpdate"); }
+    void OnApplicationQuit() override { calls.push_back("OnApplicationQuit"); }
+  };
+  struct QuitOnInput : Subsystem {
+    bool quit = false;
+    void PollInput(InputState&) override {
+      if (quit) Host::Current().Quit();
+    }
+  };
+  Host host;
+  auto* input = host.Add(std::make_unique<QuitOnInput>());
+  auto* c = host.GetScene().CreateNode("c")->AddComponent<Counter>();
+  int routines = 0;
+  host.GetScene().Schedule(0.0f, nullptr, [&] { ++routines; });
+  host.Frame();
+  ASSERT_EQ(c->calls, (std::vector<std::string>{"FixedUpdate", "Update", "LateUpdate"}));
+  ASSERT_EQ(routines, 1);
+  host.GetScene().Schedule(0.0f, nullptr, [&] { ++routines; });
+  c->calls.clear();
+  input->quit = true;
+  host.Frame();
+  host.Frame();
+  EXPECT_EQ(c->calls, (std::vector<std::string>{"OnApplicationQuit"}));
+  EXPECT_EQ(routines, 1) << "timed routines are game code too";
+}
+
 }  // namespace
 }  // namespace rf

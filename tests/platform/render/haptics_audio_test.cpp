@@ -26,6 +26,7 @@ TEST_F(HapticsTest, PresetsAndPatternsReachTheDevice) {
   Haptics::Play(HapticPreset::Success);
   Haptics::Play(HapticPreset::Selection);
   Haptics::PlayConstant(0.5f, 0.1f, 0.2f);
+  for (int i = 0; i < 4; ++i) host.Frame();  // past the coalescing window
   Haptics::PlayConstant(3.0f, -1.0f, 0.2f);
   Haptics::PlayConstant(0.5f, 0.5f, 0.0f);  // nothing to play
   Haptics::Stop();
@@ -49,6 +50,48 @@ TEST_F(HapticsTest, DisablingStopsAndSilencesUntilEnabledAgain) {
   Haptics::SetEnabled(true);
   Haptics::Play(HapticPreset::MediumImpact);
   EXPECT_EQ(recorder->entries.back().preset, HapticPreset::MediumImpact);
+}
+
+// A hit every physics step would be a constant buzz on a phone: one play per channel and window,
+// and the strongest request of a window is the one that plays when it ends.
+TEST_F(HapticsTest, RequestsCoalescePerChannelAndTheStrongestWins) {
+  for (int frame = 0; frame < 12; ++frame) {  // 12 frames of 1/60 s: 0.2 s
+    Haptics::Play(HapticPreset::Selection);
+    Haptics::Play(HapticPreset::Selection);
+    Haptics::PlayConstant(frame == 1 ? 0.9f : 0.3f, 0.5f, 0.1f);
+    host.Frame();
+  }
+  int selections = 0, constants = 0;
+  for (const auto& e : recorder->entries) {
+    selections += e.preset == HapticPreset::Selection;
+    constants += !e.preset.has_value();
+  }
+  EXPECT_GE(selections, 3);
+  EXPECT_LE(selections, 5) << "at most one every 50 ms, not 24";
+  EXPECT_LE(constants, 5);
+  ASSERT_GE(recorder->entries.size(), 2u);
+  bool strongest_played = false;
+  for (const auto& e : recorder->entries) strongest_played |= e.pattern.amplitude == 0.9f;
+  EXPECT_TRUE(strongest_played) << "a stronger request within the window is not lost";
+
+  for (int i = 0; i < 4; ++i) host.Frame();  // let the last waiting requests play
+  recorder->entries.clear();
+  Haptics::Play(HapticPreset::Success);
+  Haptics::Play(HapticPreset::Failure);
+  EXPECT_EQ(recorder->entries.size(), 2u) << "channels do not hold each other back";
+  Haptics::PlayPattern(haptic_patterns::kMerge);
+  for (int i = 0; i < 4; ++i) host.Frame();
+  ASSERT_EQ(recorder->entries.size(), 3u);
+  EXPECT_EQ(recorder->entries[2].pattern, haptic_patterns::kMerge);
+}
+
+TEST_F(HapticsTest, StopAndDisableDropWaitingRequests) {
+  Haptics::Play(HapticPreset::MediumImpact);
+  Haptics::Play(HapticPreset::MediumImpact);  // waits for the window
+  Haptics::SetEnabled(false);
+  for (int i = 0; i < 6; ++i) host.Frame();
+  ASSERT_EQ(recorder->entries.size(), 2u);
+  EXPECT_TRUE(recorder->entries[1].stop);
 }
 
 TEST(HapticsWithoutModuleTest, AccessorsAreSafeWithoutAHostModule) {
@@ -125,8 +168,29 @@ TEST_F(AudioTest, TheListenerSwitchFollowsTheCamerasListener) {
   EXPECT_EQ(audio->PlaysThisFrame(), 0) << "nothing plays while the listener is off";
   ASSERT_TRUE(LoadNodes("[]"));
   EXPECT_TRUE(audio->ListenerEnabled()) << "a scene without listeners is heard";
-  for (int i = 0; i < 5; ++i) Audio::Play(Sfx::Shot);
+  for (int i = 0; i < 5; ++i) Audio::Play(Sfx::Hit);
   EXPECT_EQ(audio->PlaysThisFrame(), 2) << "a burst of one effect in one frame is capped";
+}
+
+TEST(AudioRateTest, ShotsAreHeardAtMostEveryFiftyMillisecondsAndOthersPass) {
+  Host host;
+  AudioSystem* audio = host.Add(std::make_unique<AudioSystem>(false));
+  audio->SetRecording(true);
+  for (int frame = 0; frame < 30; ++frame) {  // half a second, six guns firing every frame
+    for (int gun = 0; gun < 6; ++gun) Audio::Play(Sfx::Shot);
+    Audio::Play(Sfx::Coin);
+    host.Frame();
+  }
+  int shots = 0, coins = 0;
+  for (const PlayedSfx& p : audio->Recorded()) {
+    shots += p.sfx == Sfx::Shot;
+    coins += p.sfx == Sfx::Coin;
+  }
+  EXPECT_GE(shots, 8);
+  EXPECT_LE(shots, 11);
+  EXPECT_EQ(coins, 30);
+  for (size_t i = 1; i < audio->Recorded().size(); ++i)
+    ASSERT_GE(audio->Recorded()[i].time, audio->Recorded()[i - 1].time);
 }
 
 TEST(AudioDeviceTest, TheDummyDriverOpensPlaysAndClosesCleanly) {

@@ -1,0 +1,28 @@
+#include "framework/game_types.h"
+#include "level_end/fin_wall.h"
+#include "level_end/level_end.h"
+#include "platform/reflect/registry.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/text_label.h"
+
+namespace rowfire {
+
+void RegisterLevelEndTypes() {
+  using rf::reflect::Registry;
+  Registry::Component<LevelEnd>("LevelEnd")
+      .Field("WallArmor", &LevelEnd::WallArmor)
+      .Field("FinRoadTemplate", &LevelEnd::FinRoadTemplate)
+      .Field("EndTemplate", &LevelEnd::EndTemplate)
+      .Field("RoadSpawnZ", &LevelEnd::RoadSpawnZ)
+      .Field("HighScoreFlag", &LevelEnd::HighScoreFlag);
+  Registry::Component<FinWall>("FinWall")
+      .Field("_wallHealth", &FinWall::_wallHealth)
+      .Field("WallHealthText", &FinWall::WallHealthText)
+      .Field("WallMoney", &FinWall::WallMoney)
+      .Field("Wall", &FinWall::Wall)
+      .Field("Armor", &FinWall::Armor)
+      .Field("WallRenderers", &FinWall::WallRenderers)
+      .Field("_blendshapeincrease", &FinWall::_blendshapeincrease);
+}
+
+}  // namespace rowfire
