@@ -80,7 +80,10 @@ std::string DebugState(rf::Host& host, int frames, const std::vector<float>& fra
     state["rowX"] = row->GetNode()->Position().x;
   else
     state["rowX"] = nullptr;
-  if (auto* manager = EX_GameManager::Instance()) state["state"] = StateName(manager->state);
+  // Looked up, never through Instance(): that would create a manager the scene lacks (the home
+  // screen has none), which the next scene would then find instead of its own.
+  if (auto* manager = host.GetScene().FindComponent<EX_GameManager>())
+    state["state"] = StateName(manager->state);
   if (const rf::Overlay* overlay = rf::Overlay::Current())
     state["buttons"] = Buttons(*overlay, host.GetInput().screen_size.y, page_scale);
   state["prefs"] = Prefs(host.Prefs());

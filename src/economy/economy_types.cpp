@@ -57,13 +57,14 @@ void RegisterEconomyOperations() {
       {"EX_IncrementalManager.BuyIncrementalRW", &IM::BuyIncrementalRW},
   };
   for (const auto& [name, purchase] : purchases)
-    Register(name, [name = std::string(name), purchase](const std::vector<std::string>& args) {
-      if (args.size() != 1) {
-        rf::log::Error(name + " needs one upgrade ID, got " + std::to_string(args.size()));
-        return;
-      }
-      if (auto* upgrades = IM::Instance()) (upgrades->*purchase)(args[0]);
-    });
+    Register(name,
+             [name = std::string(name), purchase = purchase](const std::vector<std::string>& args) {
+               if (args.size() != 1) {
+                 rf::log::Error(name + " needs one upgrade ID, got " + std::to_string(args.size()));
+                 return;
+               }
+               if (auto* upgrades = IM::Instance()) (upgrades->*purchase)(args[0]);
+             });
   Register("EX_IncrementalManager.DisabledHaptic", [](const auto&) {
     if (auto* upgrades = IM::Instance()) upgrades->DisabledHaptic();
   });

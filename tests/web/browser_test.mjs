@@ -103,7 +103,8 @@ async function screenshot(page, name) {
 
 const state = (page) => page.evaluate(() => window.rowfire.state());
 
-async function waitFor(page, what, test, timeoutMs = 30000) {
+// Software WebGL on a busy machine can take a good part of a second a frame.
+async function waitFor(page, what, test, timeoutMs = 180000) {
   const start = Date.now();
   for (;;) {
     const s = await state(page);
@@ -148,9 +149,59 @@ async function drag(page, kind, from, dx, steps = 12) {
   return waitFrames(page, 3);
 }
 
-const upgradeButtons = (s) =>
-    (s.buttons ?? []).filter((b) => b.calls.some((c) => c.startsWith('EX_IncrementalManager.Buy')));
+const findButton = (s, call) => (s.buttons ?? []).find((b) => b.calls.includes(call));
 const centre = (b) => ({x: b.x + b.width / 2, y: b.y + b.height / 2});
+async function tap(page, button) {
+  const at = centre(button);
+  await page.touchscreen.tap(at.x, at.y);
+  return waitFrames(page, 3);
+}
+
+// The stored values that differ between two snapshots.
+function changedPrefs(before, after) {
+  const keys = Object.keys(after.prefs)
+                   .filter((k) => JSON.stringify(after.prefs[k]) !== JSON.stringify(before.prefs[k]));
+  return Object.fromEntries(keys.map((k) => [k, after.prefs[k]]));
+}
+
+// The developer panel's code, as the game data sets it.
+function panelCode() {
+  const file = path.join(here, '../../data/templates/ui/cheat_panel.json');
+  const find = (j) => {
+    if (j && typeof j === 'object') {
+      if (typeof j.PanelCode === 'string') return j.PanelCode;
+      for (const v of Object.values(j)) {
+        const found = find(v);
+        if (found) return found;
+      }
+    }
+    return null;
+  };
+  return find(JSON.parse(fs.readFileSync(file, 'utf8'))) ?? fail(`no PanelCode in ${file}`);
+}
+
+// A new player has no money: a tester taps the hidden developer panel open, adds money, closes
+// it, and buys the first upgrade. Returns the stored values the purchase changed.
+async function buyUpgrade(page) {
+  let s = await state(page);
+  const left = findButton(s, 'CheatManager.AddLeft'), right = findButton(s, 'CheatManager.AddRight');
+  if (!left || !right) fail('no developer panel tap areas on the start panel');
+  for (const side of panelCode()) await tap(page, side === 'L' ? left : right);
+  s = await waitFor(page, 'the developer panel', (st) => findButton(st, 'CheatManager.AddMoney'));
+  await tap(page, findButton(s, 'CheatManager.AddMoney'));
+  await tap(page, findButton(s, 'CheatManager.CloseCheatPanel'));
+  s = await waitFor(page, 'the panel to close', (st) => !findButton(st, 'CheatManager.AddMoney'));
+  log(`money after the developer panel: ${s.prefs.Currency}`);
+  const buy = (s.buttons ?? []).find((b) => b.calls.some((c) => c.startsWith('EX_IncrementalManager.BuyIncremental(')));
+  if (!buy) fail('no upgrade to buy on the start panel');
+  const before = s;
+  s = await tap(page, buy);
+  const bought = changedPrefs(before, s);
+  log(`bought ${buy.path}: ${JSON.stringify(bought)}`);
+  if (!(s.prefs.Currency < before.prefs.Currency)) fail(`buying ${buy.path} cost nothing`);
+  if (Object.keys(bought).length < 2) fail(`buying ${buy.path} stored no upgrade level`);
+  return bought;
+}
 
 async function run() {
   if (!fs.existsSync(path.join(buildDir, 'index.html'))) fail(`no build in ${buildDir}`);
@@ -179,24 +230,19 @@ async function run() {
     log(`start screen: ${stats.colours} colours, largest ${(stats.largestShare * 100).toFixed(1)}%`);
     if (stats.colours < 24 || stats.largestShare > 0.9)
       fail(`the start screen looks blank: ${JSON.stringify(stats)}`);
-    if (s.rowX === null) fail('no gun row in the scene');
 
-    // Bought before the run starts, while the upgrade panel is up.
-    const offers = upgradeButtons(s).filter((b) => b.interactable);
-    let bought = null;
-    if (offers.length) {
-      const before = s.prefs;
-      await page.touchscreen.tap(centre(offers[0]).x, centre(offers[0]).y);
-      s = await waitFrames(page, 5);
-      const changed = Object.keys(s.prefs).filter(
-          (k) => JSON.stringify(s.prefs[k]) !== JSON.stringify(before[k]));
-      if (!changed.length) fail(`tapping ${offers[0].path} stored nothing`);
-      bought = {button: offers[0].path, prefs: Object.fromEntries(changed.map((k) => [k, s.prefs[k]]))};
-      log(`bought ${bought.button}: ${JSON.stringify(bought.prefs)}`);
-    } else {
-      log('no upgrade on offer to buy');
+    // The home screen's play button leads to the start panel with its upgrades.
+    const play = (s.buttons ?? []).find((b) => b.calls.includes('HomeScreen.Play'));
+    if (play) {
+      await tap(page, play);
+      s = await waitFor(page, 'the start panel', (st) => findButton(st, 'EX_GameManager.StartGame'));
     }
+    const bought = await buyUpgrade(page);
+    s = await waitFrames(page, 5);
+    await screenshot(page, 'upgrades');
 
+    if (!findButton(s, 'EX_GameManager.StartGame')) fail('no start panel to tap');
+    if (s.rowX === null) fail('no gun row in the scene');
     const tapAt = {x: width / 2, y: height * 0.6};
     await page.touchscreen.tap(tapAt.x, tapAt.y);
     s = await waitFor(page, 'the run to start', (st) => st.state === 'Play');
@@ -208,17 +254,25 @@ async function run() {
     const x2 = (await drag(page, 'mouse', tapAt, -200)).rowX;
     log(`mouse drag left: row x ${x1.toFixed(3)} -> ${x2.toFixed(3)}`);
     if (!(x2 < x1 - 0.05)) fail(`a mouse drag to the left did not move the row (${x1} -> ${x2})`);
-    await waitFrames(page, 60);
+    s = await waitFrames(page, 20);
     await screenshot(page, 'run');
 
     // Frame times while the run plays: the page's interval between frames and the game's work.
-    s = await waitFrames(page, 240);
+    // A short level may end meanwhile: its panel is kept as a screenshot too.
+    const from = s.frames;
+    s = await waitFor(page, '120 frames', (st) => st.frames >= from + 120 || st.state === 'Win');
+    if (s.state === 'Win') {
+      await waitFrames(page, 30);
+      await screenshot(page, 'level-complete');
+      s = await waitFrames(page, 120 - (s.frames - from));
+    }
+    s.frameMs = s.frameMs.slice(-120);
     const work = [...s.frameMs].sort((a, b) => a - b);
     const intervals = await page.evaluate(() => new Promise((resolve) => {
       const times = [];
       const tick = (t) => {
         times.push(t);
-        if (times.length < 121) requestAnimationFrame(tick);
+        if (times.length < 61) requestAnimationFrame(tick);
         else resolve(times.slice(1).map((v, i) => v - times[i]));
       };
       requestAnimationFrame(tick);
@@ -233,13 +287,11 @@ async function run() {
     log('reloading');
     await loadGame(page, url);
     s = await waitFrames(page, 10);
-    if (bought) {
-      for (const [key, value] of Object.entries(bought.prefs)) {
-        if (JSON.stringify(s.prefs[key]) !== JSON.stringify(value))
-          fail(`after a reload "${key}" is ${JSON.stringify(s.prefs[key])}, not ${JSON.stringify(value)}`);
-      }
-      log(`still bought after the reload: ${JSON.stringify(bought.prefs)}`);
+    for (const [key, value] of Object.entries(bought)) {
+      if (JSON.stringify(s.prefs[key]) !== JSON.stringify(value))
+        fail(`after a reload "${key}" is ${JSON.stringify(s.prefs[key])}, not ${JSON.stringify(value)}`);
     }
+    log(`still bought after the reload: ${JSON.stringify(bought)}`);
     if (errors.length) fail(`errors in the page:\n  ${errors.join('\n  ')}`);
     if (measureFile) fs.writeFileSync(measureFile, JSON.stringify(measures, null, 2) + '\n');
     log('passed');
