@@ -63,9 +63,11 @@ int RunGame(const std::vector<std::string>& args) {
   const bool headless = !screenshot && (flags.Has("--headless") || !HasDisplay());
   GameHostOptions options;
   options.headless = headless;
-  options.seed = static_cast<uint64_t>(seed.value_or(1));
+  options.seed = LaunchSeed(seed);
   options.prefs_path = rf::PrefsStore::DefaultPath();
   auto host = CreateGameHost(options);
+  rf::log::Info("random seed " + std::to_string(options.seed) + " (replay with --seed " +
+                std::to_string(options.seed) + ")");
   // A real session reports its level events; scripted runs and tests keep theirs to themselves.
   // Both SDKs append to one local file; nothing leaves the device.
   auto analytics_file = std::make_shared<rf::JsonLinesFile>(rf::JsonLinesFile::DefaultPath());

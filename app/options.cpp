@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 
 namespace rowfire::app {
 
@@ -53,6 +54,14 @@ std::optional<int64_t> Flags::Int(const std::string& name, int64_t min, int64_t 
     return std::nullopt;
   }
   return v;
+}
+
+uint64_t LaunchSeed(std::optional<int64_t> flag) {
+  if (flag) return static_cast<uint64_t>(*flag);
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  // Kept in the range --seed accepts, so the logged seed can always be given back.
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) &
+         static_cast<uint64_t>(INT64_MAX);
 }
 
 }  // namespace rowfire::app

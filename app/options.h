@@ -27,4 +27,8 @@ class Flags {
   std::string error_;
 };
 
+// The random seed of a launch: `flag` when given, else one from the clock, so that a player past
+// the end of the level order does not meet the same "random" level first on every launch.
+uint64_t LaunchSeed(std::optional<int64_t> flag);
+
 }  // namespace rowfire::app

@@ -1,4 +1,4 @@
-// rowfire run --script FILE.json [--frames N] [--seed S] [--dump OUT.json]
+// rowfire run --script FILE.json [--frames N] [--seed S] [--dump OUT.json] [--store]
 #include <cstdio>
 #include <fstream>
 
@@ -41,14 +41,14 @@ std::shared_ptr<const Scenario> LoadScenarioFile(const std::string& file) {
 }
 
 int RunScript(const std::vector<std::string>& args) {
-  Flags flags(args, {"--script", "--frames", "--seed", "--dump"}, {});
+  Flags flags(args, {"--script", "--frames", "--seed", "--dump"}, {"--store"});
   const auto frames = flags.Int("--frames", 0, 100'000'000);
   const auto seed = flags.Int("--seed", 0, INT64_MAX);
   const auto script_file = flags.Value("--script");
   if (!flags.ok() || !script_file || !flags.Positional().empty()) {
     std::fprintf(stderr,
                  "rowfire run: %s\nusage: rowfire run --script FILE.json [--frames N] "
-                 "[--seed S] [--dump OUT.json]\n",
+                 "[--seed S] [--dump OUT.json] [--store]\n",
                  flags.ok() ? "needs --script FILE.json" : flags.error().c_str());
     return 2;
   }
@@ -64,7 +64,9 @@ int RunScript(const std::vector<std::string>& args) {
   if (seed) scenario.seed = static_cast<uint64_t>(*seed);
 
   GameHostOptions options;
-  options.seed = scenario.seed;  // preferences stay in memory: a script never touches the player's
+  options.seed = scenario.seed;
+  // Preferences stay in memory unless asked: only --store plays into the player's own store.
+  if (flags.Has("--store")) options.prefs_path = rf::PrefsStore::DefaultPath();
   auto host = CreateGameHost(options);
   ApplyScenarioPrefs(scenario.prefs, host->Prefs(), issues, *script_file);
   for (const auto& issue : issues) std::fprintf(stderr, "%s\n", issue.ToString().c_str());

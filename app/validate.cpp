@@ -8,6 +8,7 @@
 #include "framework/level.h"
 #include "platform/core/resources.h"
 #include "platform/host.h"
+#include "platform/reflect/template_library.h"
 
 namespace rowfire::app {
 namespace {

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Shared by ./play, ./test and ./bench: installs the missing Debian packages of tools/packages.txt,
-# then configures and builds one CMake preset. Usage: tools/setup.sh PRESET
+# then configures and builds one CMake preset: every target, or only the TARGETs named (./play
+# builds the game alone, so a first play does not wait for the tests and benchmarks).
+# Usage: tools/setup.sh PRESET [TARGET...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${1:?preset}
+shift
+targets=()
+(($#)) && targets=(--target "$@")
 
 "$root/tools/install-packages.sh" "$root/tools/packages.txt"
 
 cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs"
+cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"

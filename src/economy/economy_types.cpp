@@ -5,6 +5,7 @@
 #include "platform/reflect/curve_codec.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
 
 namespace rowfire {
 

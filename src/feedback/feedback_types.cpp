@@ -7,6 +7,8 @@
 #include "framework/game_types.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
+#include "platform/render/texture_codec.h"
 
 namespace rowfire {
 namespace {

@@ -13,6 +13,8 @@
 #include "framework/ui_manager.h"
 #include "level_end/level_end.h"
 #include "platform/reflect/operations.h"
+#include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
 #include "player/camera_manager.h"
 #include "player/player_controller.h"
 

@@ -5,6 +5,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/number_format.h"
 #include "framework/ui_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/haptics/haptics.h"
 
 namespace rowfire {
@@ -62,6 +63,7 @@ void GameManager<T>::BaseWin() {
   rf::Prefs::SetInt(keys::kLevel, CurrentLevelNumber() + 1);
   state = STATE::Win;
   rf::Haptics::Play(rf::HapticPreset::Success);
+  rf::Audio::Play(rf::Sfx::Win);
   if (auto* ui = EX_UIManager::Instance()) ui->ShowLevelCompletePanel(3);
 }
 
@@ -69,6 +71,7 @@ template <class T>
 void GameManager<T>::BaseLose() {
   state = STATE::Lose;
   rf::Haptics::Play(rf::HapticPreset::Failure);
+  rf::Audio::Play(rf::Sfx::Lose);
   if (auto* ui = EX_UIManager::Instance()) ui->ShowGameOverPanel();
 }
 

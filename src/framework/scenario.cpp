@@ -4,6 +4,7 @@
 
 #include "framework/dp_manager.h"
 #include "platform/reflect/operations.h"
+#include "platform/reflect/template_library.h"
 
 namespace rowfire {
 namespace {

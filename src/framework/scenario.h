@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/reflect/codec.h"
 
 namespace rowfire {
 

@@ -11,7 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_reset.h"
 #include "platform/host.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/type_name.h"
 
 namespace rowfire {
 
@@ -44,7 +44,7 @@ class Singleton : public rf::Component {
   static bool ShuttingDown() { return m_ShuttingDown; }
 
  private:
-  static std::string TypeName() { return rf::reflect::Registry::NameOfType(typeid(T)); }
+  static std::string TypeName() { return rf::reflect::NameOfType(typeid(T)); }
   static void ResetStatics() {
     m_ShuttingDown = false;
     m_Instance.Reset();

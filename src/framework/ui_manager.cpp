@@ -29,11 +29,6 @@ void SetShown(const rf::Ref<rf::Node>& node, bool on) {
   if (rf::Node* n = node.Get()) n->SetActive(on);
 }
 
-rf::TweenHandle Timer(float seconds, rf::TweenCallback done) {
-  EX_TimeManager* time = EX_TimeManager::Instance();
-  return rf::Tween::Timer(time ? time->GetNode() : nullptr, seconds, std::move(done));
-}
-
 bool Stored(const char* key) {
   return rf::Prefs::GetInt(key, 1) == 1;
 }
@@ -94,7 +89,7 @@ void UIManager<T>::ShowLevelCompletePanel(int value) {
   if (rf::Node* panel = Incrementals.Get())
     rf::Tween::MoveLocalX(panel, 0.0f, kPanelSlideIn).Ease(rf::Ease::OutBack);
   rf::Ref<UIManager> self(this);
-  Timer(kControlDelay, [self] {
+  GameTimer(kControlDelay, [self] {
     if (UIManager* ui = self.Get()) SetShown(ui->cntIncButton, true);
   });
 }
@@ -109,7 +104,7 @@ void UIManager<T>::ShowReward() {
     currency->EarnMoney(currency->InGameMoney, 1.0f);
   SetShown(reward, true);
   rf::Ref<UIManager> self(this);
-  Timer(kControlDelay, [self] {
+  GameTimer(kControlDelay, [self] {
     if (UIManager* ui = self.Get()) SetShown(ui->nextLevelButton, true);
   });
 }
@@ -160,7 +155,7 @@ void UIManager<T>::ShowRevivePanel() {
   };
   if (!countdown) {
     // Without its picture the countdown still runs, on a timer with the same id.
-    Timer(kReviveSeconds, out_of_time).Id(kReviveCountdownId);
+    GameTimer(kReviveSeconds, out_of_time).Id(kReviveCountdownId);
     return;
   }
   rf::Tween::ImageFill(countdown, 1.0f, kReviveSeconds)
@@ -187,26 +182,29 @@ void UIManager<T>::HideRevivePanel() {
 }
 
 template <class T>
-void UIManager<T>::Toggle(const char* key) {
-  if (Stored(key)) {
-    rf::Haptics::Stop();
-    rf::Prefs::SetInt(key, 0);
-    return;
-  }
-  rf::Prefs::SetInt(key, 1);
+bool UIManager<T>::Toggle(const char* key) {
+  const bool on = !Stored(key);
+  rf::Prefs::SetInt(key, on ? 1 : 0);
   rf::Haptics::Stop();
-  rf::Haptics::PlayConstant(kToggleBuzzAmplitude, kToggleBuzzFrequency, kToggleBuzzSeconds);
+  return on;
 }
 
 template <class T>
+void UIManager<T>::ConfirmSwitchedOn() {
+  rf::Haptics::PlayConstant(kToggleBuzzAmplitude, kToggleBuzzFrequency, kToggleBuzzSeconds);
+}
+
+// Haptics are switched on before the confirming buzz: a disabled platform would swallow it.
+template <class T>
 void UIManager<T>::HapticButton() {
-  Toggle(keys::kHapticOn);
+  const bool on = Toggle(keys::kHapticOn);
   SetHaptic();
+  if (on) ConfirmSwitchedOn();
 }
 
 template <class T>
 void UIManager<T>::SoundButton() {
-  Toggle(keys::kSoundOn);
+  if (Toggle(keys::kSoundOn)) ConfirmSwitchedOn();
   SetSound();
 }
 

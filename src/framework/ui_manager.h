@@ -87,8 +87,10 @@ class UIManager : public Singleton<T> {
   bool RevivePanelShown() const { return Shown(revivePanel); }
 
  private:
-  // One of the two toggles: flips the stored setting; switching on plays a short buzz.
-  void Toggle(const char* key);
+  // One of the two toggles: flips the stored setting and stops any vibration; true when it
+  // switched on, which the caller confirms with a short buzz.
+  static bool Toggle(const char* key);
+  static void ConfirmSwitchedOn();
   static void ShowLook(const std::vector<rf::Ref<rf::Node>>& looks, bool on);
   static bool Shown(const rf::Ref<rf::Node>& node) {
     const rf::Node* n = node.Get();

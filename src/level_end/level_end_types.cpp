@@ -2,6 +2,7 @@
 #include "level_end/fin_wall.h"
 #include "level_end/level_end.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_label.h"
 

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_reset.h"
 #include "platform/reflect/clone.h"
+#include "platform/reflect/template_library.h"
 
 namespace rf {
 namespace {
@@ -18,6 +19,18 @@ std::vector<Host*>& live_hosts() {
 }
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr double kMaxFrameTime = 1.0 / 3.0;
+
+void ApplySceneSettings(const reflect::Json& settings, TimeState& time) {
+  if (!settings.is_object()) return;
+  if (auto it = settings.find("fixedTimestep"); it != settings.end() && it->is_number()) {
+    const double step = it->get<double>();
+    if (step > 0.0 && step <= 0.1)
+      time.fixed_delta_time = static_cast<float>(step);
+    else
+      log::Warning("scene setting fixedTimestep out of range (0, 0.1]; keeping " +
+                   std::to_string(time.fixed_delta_time));
+  }
+}
 }  // namespace
 
 Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
@@ -27,6 +40,7 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
   RunStaticResets();
   prefs_ = options_.prefs_path.empty() ? PrefsStore::OpenInMemory()
                                        : PrefsStore::Open(options_.prefs_path);
+  templates_ = std::make_unique<reflect::TemplateLibrary>();
   scene_ = std::make_unique<Scene>();
 }
 
@@ -36,7 +50,7 @@ Host::~Host() {
   // The scene goes first, while the modules its components talk to still exist.
   for (auto& m : modules_) m->BeforeSceneUnload();
   scene_.reset();
-  templates_.Clear();
+  templates_->Clear();
   modules_.clear();
   std::erase(live_hosts(), this);
   current_host = live_hosts().empty() ? nullptr : live_hosts().back();
@@ -52,18 +66,6 @@ Host* Host::CurrentOrNull() {
   return current_host;
 }
 
-void Host::ApplySceneSettings(const reflect::Json& settings) {
-  if (!settings.is_object()) return;
-  if (auto it = settings.find("fixedTimestep"); it != settings.end() && it->is_number()) {
-    const double step = it->get<double>();
-    if (step > 0.0 && step <= 0.1)
-      time_.fixed_delta_time = static_cast<float>(step);
-    else
-      log::Warning("scene setting fixedTimestep out of range (0, 0.1]; keeping " +
-                   std::to_string(time_.fixed_delta_time));
-  }
-}
-
 bool Host::LoadSceneFile(const std::string& data_path) {
   last_issues_.clear();
   for (auto& m : modules_) m->BeforeSceneUnload();
@@ -74,7 +76,7 @@ bool Host::LoadSceneFile(const std::string& data_path) {
     for (const auto& issue : last_issues_) log::Error(issue.ToString());
     return false;
   }
-  if (json.contains("settings")) ApplySceneSettings(json["settings"]);
+  if (json.contains("settings")) ApplySceneSettings(json["settings"], time_);
   // A file of the scene list becomes the active scene, so a reload plays it again.
   for (size_t i = 0; i < options_.scenes.size(); ++i)
     if (options_.scenes[i] == data_path) active_scene_ = static_cast<int>(i);
@@ -82,8 +84,8 @@ bool Host::LoadSceneFile(const std::string& data_path) {
   // them are paths from the scene top ("Player/Weapons").
   reflect::Json top = {{"name", "<scene>"},
                        {"children", json.value("nodes", reflect::Json::array())}};
-  reflect::ReadContext ctx(data_path, last_issues_, &templates_);
-  std::unique_ptr<Node> prototype = templates_.BuildTree(top, ctx);
+  reflect::ReadContext ctx(data_path, last_issues_, templates_.get());
+  std::unique_ptr<Node> prototype = templates_->BuildTree(top, ctx);
   if (!prototype || !last_issues_.empty()) {
     for (const auto& issue : last_issues_) log::Error(issue.ToString());
     return false;

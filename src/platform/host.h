@@ -14,6 +14,7 @@
 #include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/reflect/codec_fwd.h"
 #include "platform/reflect/template.h"
 #include "platform/scene/scene.h"
 #include "platform/time.h"
@@ -56,7 +57,7 @@ class Host {
   InputState& GetInput() { return input_; }
   PrefsStore& Prefs() { return *prefs_; }
   Random& GetRandom() { return random_; }
-  reflect::TemplateLibrary& Templates() { return templates_; }
+  reflect::TemplateLibrary& Templates() { return *templates_; }  // template_library.h
   ObjectTable& Objects() { return objects_; }
   const HostOptions& Options() const { return options_; }
   bool Headless() const { return options_.headless; }
@@ -112,7 +113,6 @@ class Host {
 
  private:
   void RunPhysicsSteps();
-  void ApplySceneSettings(const reflect::Json& settings);
 
   HostOptions options_;
   ObjectTable objects_;
@@ -120,7 +120,7 @@ class Host {
   InputState input_;
   Random random_;
   std::unique_ptr<PrefsStore> prefs_;
-  reflect::TemplateLibrary templates_;
+  std::unique_ptr<reflect::TemplateLibrary> templates_;
   std::vector<std::unique_ptr<Subsystem>> modules_;
   std::unordered_map<std::type_index, Subsystem*> by_type_;
   std::unique_ptr<Scene> scene_;

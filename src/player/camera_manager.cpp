@@ -38,6 +38,23 @@ void EX_CameraManager::CamShake(float duration, float strength, int vibrato, int
                            /*snapping=*/false, /*fade_out=*/true);
 }
 
+void EX_CameraManager::Punch(float degrees, float duration) {
+  rf::Node* node = Camera.Get();
+  auto* camera = node ? node->GetComponent<rf::Camera>() : nullptr;
+  if (!camera || !(duration > 0.0f)) return;
+  const rf::TweenTarget target(static_cast<const rf::Object*>(camera));
+  if (rf::Tweens::IsTweening(target)) {
+    rf::Tweens::Kill(target);
+    camera->fieldOfView = restFieldOfView_;
+  }
+  restFieldOfView_ = camera->fieldOfView;
+  rf::Tween::To([camera] { return camera->fieldOfView; },
+                [camera](float fov) { camera->fieldOfView = fov; }, restFieldOfView_ - degrees,
+                duration * 0.5f, target)
+      .Ease(rf::Ease::OutQuad)
+      .Loops(2, rf::Loop::Yoyo);
+}
+
 void CameraFollow::FixedUpdate() {
   if (rf::Node* followed = target.Get()) FollowStep(*GetNode(), *followed, smoothedSpeed);
 }

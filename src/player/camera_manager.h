@@ -22,6 +22,13 @@ class EX_CameraManager : public Singleton<EX_CameraManager> {
   void FixedUpdate() override;
   void ChangeCamState(CameraState state, float time);
   void CamShake(float duration, float strength, int vibrato, int randomness);
+  // A short zoom kick of the camera's field of view (degrees, there and back in `duration`):
+  // the felt answer to a gate pass or a merge. A punch during a punch restarts from the rest
+  // value, so kicks never add up.
+  void Punch(float degrees = 3.0f, float duration = 0.16f);
+
+ private:
+  float restFieldOfView_ = 0.0f;  // 0 until the first punch
 };
 
 // Moves `node` toward `target` by clamp(factor, 0, 1) of the remaining distance.

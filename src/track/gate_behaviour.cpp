@@ -10,12 +10,15 @@
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "platform/haptics/haptics.h"
 #include "platform/overlay/ui_image.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_label.h"
 #include "platform/tween/tween.h"
+#include "player/camera_manager.h"
 #include "player/player_controller.h"
 #include "track/obstacle_movement.h"
 #include "weapons/weapon_hooks.h"
@@ -226,7 +229,15 @@ void GateBehaviour::Bank() {
     else
       popup->SetText(PopupText(_gateType, GateValue()), kRed);
   }
+  PassFeedback(GateValue() > 0.0f);
   if (_gateType == GateTypes::FireRate) EventManager::OnFireRateIncrease.Invoke();
+}
+
+// Good and bad passes must feel different, not only read different.
+void GateBehaviour::PassFeedback(bool good) const {
+  rf::Audio::Play(good ? rf::Sfx::GatePassGood : rf::Sfx::GatePassBad);
+  rf::Haptics::PlayPattern(rf::haptic_patterns::kGatePass);
+  if (auto* camera = EX_CameraManager::Instance()) camera->Punch(good ? 3.0f : 1.5f);
 }
 
 void GateBehaviour::SpawnPassEffect(const EX_GameManager& game, rf::Node& player) const {

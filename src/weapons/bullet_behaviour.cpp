@@ -4,6 +4,7 @@
 #include "feedback/particle_manager.h"
 #include "framework/interfaces.h"
 #include "framework/object_pool.h"
+#include "platform/audio/audio.h"
 #include "platform/haptics/haptics.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -61,6 +62,7 @@ void BulletBehaviour::Hit(rf::Node& target) {
   if (auto* effects = ParticleManager::Instance())
     effects->InsParticle(effects->BulletHitParticle, where + kHitEffectOffset, kHitEffectSeconds);
   rf::Haptics::Play(rf::HapticPreset::Selection);
+  rf::Audio::Play(rf::Sfx::Hit, 0.5f);
   ReturnToPool();
 }
 

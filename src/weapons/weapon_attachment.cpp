@@ -24,11 +24,6 @@ const rf::Vec3 kLevel(0.0f);
 const rf::Vec3 kTiltBack(-20.0f, 0.0f, 0.0f);
 const rf::Vec3 kTiltSide(0.0f, 0.0f, 45.0f);
 
-rf::TweenHandle Timer(float seconds, rf::TweenCallback done) {
-  EX_TimeManager* time = EX_TimeManager::Instance();
-  return rf::Tween::Timer(time ? time->GetNode() : nullptr, seconds, std::move(done));
-}
-
 bool StillWaiting() {
   auto* game = EX_GameManager::Instance();
   return game && game->state == GameState::Pause;
@@ -92,12 +87,12 @@ struct AttachmentSequence {
   void A1() const {
     rf::Tween::MoveLocalZ(Model(), 0.5f, 0.2f);
     CameraToAttachment(kCameraMove);
-    Timer(0.2f, [s = *this] { s.A2(); });
+    GameTimer(0.2f, [s = *this] { s.A2(); });
   }
   void A2() const {
     ShowAttachment();
     SlideTexture();
-    Timer(0.25f, [s = *this] { s.A3(); });
+    GameTimer(0.25f, [s = *this] { s.A3(); });
   }
   void A3() const {
     Kick(&rf::Tween::MoveLocalZ, 1.5f, 0.5f);
@@ -111,7 +106,7 @@ struct AttachmentSequence {
   }
   void A6() const {
     Recoil();
-    Timer(0.2f, [s = *this] { s.A7(); });
+    GameTimer(0.2f, [s = *this] { s.A7(); });
   }
   void A7() const {
     Turn(kLevel).OnComplete([s = *this] { s.A8(); });
@@ -130,7 +125,7 @@ struct AttachmentSequence {
   void B2() const {
     if (g != 0) DropMagazine();
     ShowAttachment();
-    Timer(0.25f, [s = *this] { s.B3(); });
+    GameTimer(0.25f, [s = *this] { s.B3(); });
   }
   void B3() const {
     Kick(&rf::Tween::MoveLocalX, -1.0f, 0.0f);
@@ -146,7 +141,7 @@ struct AttachmentSequence {
   }
   void B6() const {
     Recoil();
-    Timer(0.2f, [s = *this] { s.B7(); });
+    GameTimer(0.2f, [s = *this] { s.B7(); });
   }
   void B7() const {
     Turn(kLevel).OnComplete([s = *this] { s.Finish(); });
@@ -170,7 +165,7 @@ struct AttachmentSequence {
             body->AddForce(-500.0f * w->GetNode()->Up(), rf::ForceMode::Force);
           }
           mag->SetParent(nullptr, /*keep_world=*/true);
-          Timer(2.0f, [magazine] {
+          GameTimer(2.0f, [magazine] {
             rf::Tween::Scale(magazine.Get(), 0.001f, 0.5f).OnComplete([magazine] {
               if (rf::Node* gone = magazine.Get()) rf::Host::Current().GetScene().Destroy(gone);
             });
@@ -180,13 +175,13 @@ struct AttachmentSequence {
 
   // --- C: pull back
   void C1() const {
-    Timer(0.2f, [s = *this] { s.C2(); });
+    GameTimer(0.2f, [s = *this] { s.C2(); });
   }
   void C2() const {
     ShowAttachment();
-    Timer(0.1f, [] { CameraToAttachment(kCameraMove); });
+    GameTimer(0.1f, [] { CameraToAttachment(kCameraMove); });
     SlideTexture();
-    Timer(0.25f, [s = *this] { s.C3(); });
+    GameTimer(0.25f, [s = *this] { s.C3(); });
   }
   void C3() const {
     Kick(&rf::Tween::MoveLocalZ, -1.0f, 0.0f);
@@ -200,7 +195,7 @@ struct AttachmentSequence {
   }
   void C6() const {
     Recoil();
-    Timer(0.2f, [s = *this] { s.C7(); });
+    GameTimer(0.2f, [s = *this] { s.C7(); });
   }
   void C7() const {
     Turn(kLevel).OnComplete([s = *this] { s.Finish(); });

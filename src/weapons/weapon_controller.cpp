@@ -8,6 +8,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/object_pool.h"
 #include "framework/time_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/overlay/ui_image.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -87,6 +88,7 @@ void WeaponController::OnFireRateIncrease() {
 
 void WeaponController::FireBullet() {
   SlideBarrel();
+  rf::Audio::Play(rf::Sfx::Shot, 0.6f);
   EX_GameManager* game = EX_GameManager::Instance();
   ObjectPool* pool = ObjectPool::Instance();
   rf::Node* spawn = _bulletSpawn.Get();

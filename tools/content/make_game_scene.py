@@ -12,7 +12,6 @@ economy = json.load(open(os.path.join(ROOT, "data/templates/economy_managers.jso
 stat_manager = next(c for c in economy["components"] if c["type"] == "PlayerStatManager")
 currency = next(c for c in economy["components"] if c["type"] == "EX_CurrencyManager")
 incremental = next(c for c in economy["components"] if c["type"] == "EX_IncrementalManager")
-currency = dict(currency, MoneyText="Canvas/Money/Amount")
 
 
 def rect(anchor, pivot, size, pos=(0, 0)):
@@ -46,9 +45,41 @@ def button(calls):
 
 CENTER = ([0.5, 0.5], [0.5, 0.5])
 FULL = ([0, 0], [1, 1])
+TOP = ([0.5, 1], [0.5, 1])
+BOTTOM = ([0.5, 0], [0.5, 0])
+COIN = {"type": "UiImage", "color": "#ffffffff", "cornerRadius": 0, "raycastTarget": False,
+        "sprite": "textures/coin.png"}
 
 
-def panel(name, title, subtitle, label, call):
+def label(name, value, size, pos=(0, 0), box=(600, 100), color="#ffffffff", outline=4,
+          anchor=CENTER, pivot=(0.5, 0.5), align="center"):
+    return ui(name, anchor, list(pivot), list(box), pos, [text(value, size, color, outline, align)])
+
+
+def pill(name, pos, box, color, value, size, calls, active=True, anchor=CENTER):
+    """A rounded button with a centred label."""
+    return ui(name, anchor, [0.5, 0.5], list(box), pos, [image(color, box[1] / 2), button(calls)],
+              [ui("Label", FULL, [0.5, 0.5], [0, 0], components=[text(value, size, outline=4)])],
+              active=active)
+
+
+def coin(name, pos, size, anchor=CENTER):
+    return ui(name, anchor, [0.5, 0.5], [size, size], pos, [COIN])
+
+
+def toggle(name, pos, word, call):
+    """The two looks of a setting: "on" shown, "off" hidden (the flow screens switch them)."""
+    def look(look_name, color, caption, text_color, active):
+        return ui(look_name, FULL, [0.5, 0.5], [0, 0], components=[image(color, 42, raycast=False)],
+                  children=[ui("Label", FULL, [0.5, 0.5], [0, 0],
+                               components=[text(caption, 34, text_color, 3)])], active=active)
+    return ui(name, ([0, 1], [0, 1]), [0, 1], [250, 84], pos, [image("#00000000", 42), button([call])], [
+        look("Off", "#6b7280d9", word + " OFF", "#e5e7ebff", False),
+        look("On", "#2563ebd9", word + " ON", "#ffffffff", True),
+    ])
+
+
+def panel(name, title, subtitle, label_text, call):
     return ui(name, FULL, [0.5, 0.5], [0, 0], components=[image("#0b1a2ecc", raycast=True)],
               active=False, children=[
                   ui("Title", CENTER, [0.5, 0.5], [900, 160], (0, 260), [text(title, 96, outline=7)]),
@@ -56,31 +87,175 @@ def panel(name, title, subtitle, label, call):
                      [text(subtitle, 52, "#ffe14dff", 4)]),
                   ui("Button", CENTER, [0.5, 0.5], [520, 160], (0, -160),
                      [image("#2fbf5aff", 40), button([call])],
-                     [ui("Label", FULL, [0.5, 0.5], [0, 0], components=[text(label, 68, outline=4)])]),
+                     [ui("Label", FULL, [0.5, 0.5], [0, 0],
+                         components=[text(label_text, 68, outline=4)])]),
               ])
 
+
+# The upgrade rows, left to right: ID, caption, accent colour and a line on what it does.
+UPGRADE_ROWS = [("Damage", "DAMAGE", "#ef4444ff", None),
+                ("FireRate", "FIRE RATE", "#f59e0bff", "faster shots"),
+                ("Range", "RANGE", "#22c55eff", "longer reach"),
+                ("Income", "INCOME", "#3b82f6ff", "more coins")]
+DAMAGE_SEGMENTS = 3
+
+
+def upgrade_card(index, row_id, caption, accent, hint):
+    """One row of the upgrade panel. Its buy button's parent is the card, which bounces on a
+    purchase; the grey "disabled" look and the "FREE" reward button lie over the buy button."""
+    def cover(name, color, call, active, children=()):
+        return ui(name, BOTTOM, [0.5, 0], [216, 96], (0, 16), [image(color, 30), button([call])],
+                  children, active=active)
+    kids = [
+        ui("Accent", TOP, [0.5, 1], [224, 10], (0, -8), [image(accent, 5, raycast=False)]),
+        label("Caption", caption, 38, (0, -30), (230, 56), anchor=TOP, pivot=(0.5, 1)),
+        label("Level", "Lv 1", 58, (0, -92), (230, 76), "#ffe14dff", 5, anchor=TOP, pivot=(0.5, 1)),
+    ]
+    if hint is None:
+        segments = [ui("Segment%d" % k, CENTER, [0.5, 0.5], [62, 26], (-70 + 70 * k, 0), children=[
+            ui("Fill", FULL, [0.5, 0.5], [0, 0], components=[image("#ffffffff", 8, raycast=False)])])
+            for k in range(DAMAGE_SEGMENTS)]
+        kids.append(ui("FillBar", TOP, [0.5, 0.5], [210, 26], (0, -196), children=segments))
+    else:
+        kids.append(label("Hint", hint, 30, (0, -196), (230, 44), "#cbd5e1ff", 3, anchor=TOP))
+    kids += [
+        cover("Buy", "#22c55eff", "EX_IncrementalManager.BuyIncremental(%s)" % row_id, True),
+        cover("Disabled", "#6b7280ff", "EX_IncrementalManager.DisabledHaptic", False),
+        cover("Free", "#a855f7ff", "EX_IncrementalManager.BuyIncrementalRW(%s)" % row_id, False,
+              [ui("Label", FULL, [0.5, 0.5], [0, 0], components=[text("FREE", 44, outline=4)])]),
+        coin("Coin", (-72, 64), 50, anchor=BOTTOM),
+        label("Cost", "100", 46, (26, 64), (150, 80), anchor=BOTTOM),
+    ]
+    return ui(row_id, BOTTOM, [0.5, 0], [240, 360], (-382.5 + 255 * index, 30),
+              [image("#0f172ad9", 28)], kids)
+
+
+def upgrade_wiring(entry):
+    row = "Canvas/Upgrades/" + entry["ID"]
+    return dict(entry, EnabledBtn=row + "/Buy", DisableBtn=row + "/Disabled", RwBtn=row + "/Free",
+                LevelText=row + "/Level", CostText=row + "/Cost",
+                fillBar=row + "/FillBar" if entry["ID"] == "Damage" else None)
+
+
+incremental = dict(incremental, IncrementalButtons="Canvas/Upgrades",
+                   IncrementalList=[upgrade_wiring(e) for e in incremental["IncrementalList"]])
+
+# The money display slides by 100 of its own units (the currency's slide): it sits in a
+# dock scaled x4, so out it clears the right edge and in it shows whole.
+money_dock = ui("MoneyDock", ([1, 1], [1, 1]), [1, 1], [0, 0], (-36, -40), children=[
+    ui("Money", CENTER, [1, 1], [90, 26], (100, 0), [image("#00000059", 13)], [
+        ui("Icon", ([0, 0.5], [0, 0.5]), [0.5, 0.5], [20, 20], (13.5, 0), [COIN]),
+        ui("Amount", FULL, [1, 0.5], [-27.5, 0], (-6, 0), [text("0", 15, outline=4, align="right")]),
+    ])])
+money_dock["scale"] = [4, 4, 1]
+currency = dict(currency, MoneyText="Canvas/MoneyDock/Money/Amount")
+
+start_panel = ui("StartPanel", FULL, [0.5, 0.5], [0, 0], components=[
+    image("#00000000"), button(["EX_GameManager.StartGame", "EX_UIManager.PlayButton"])], children=[
+    # Between the gun and the upgrade panel.
+    ui("Hint", BOTTOM, [0.5, 0], [900, 90], (0, 432), [text("TAP TO PLAY", 60, outline=5)]),
+    toggle("HapticToggle", (36, -40), "HAPTIC", "EX_UIManager.HapticButton"),
+    toggle("SoundToggle", (36, -140), "SOUND", "EX_UIManager.SoundButton"),
+    pill("PreviousLevel", (-130, -200), (90, 90), "#00000059", "<", 56,
+         ["EX_UIManager.PreviousLevelButtonForLevelDesign"], anchor=TOP),
+    pill("NextLevel", (130, -200), (90, 90), "#00000059", ">", 56,
+         ["EX_UIManager.NextLevelButtonForLevelDesign"], anchor=TOP),
+])
+
+# The win: stage and title, the run's coins, then the reward card slides in from the right with
+# its collect control; collecting shows the reward and, a second later, the next-level control.
+level_complete = ui("LevelCompletePanel", FULL, [0.5, 0.5], [0, 0],
+                    components=[image("#0b1a2ecc", raycast=True)], active=False, children=[
+    label("Stage", "STAGE 1", 80, (0, 660), (900, 120), "#ffe14dff", 6),
+    label("Title", "COMPLETE!", 96, (0, 520), (900, 160), outline=7),
+    ui("Earned", CENTER, [0.5, 0.5], [700, 150], (0, 330), [image("#00000066", 75, raycast=False)], [
+        coin("Coin", (-250, 0), 110),
+        label("Amount", "0", 96, (40, 0), (480, 130), "#ffe14dff", 6, align="left"),
+    ]),
+    ui("RewardCard", CENTER, [0.5, 0.5], [820, 360], (1700, -40), [image("#1e293bf2", 40)], [
+        label("Caption", "COINS OF THE RUN", 50, (0, 110), (760, 80)),
+        label("Note", "x INCOME BONUS", 38, (0, 40), (760, 60), "#93c5fdff", 3),
+        pill("Collect", (0, -90), (480, 130), "#f59e0bff", "COLLECT", 64, ["EX_UIManager.ShowReward"],
+             active=False),
+    ]),
+    ui("Reward", CENTER, [0.5, 0.5], [820, 200], (0, -40), active=False, children=[
+        coin("Coin", (-300, 0), 130),
+        label("Text", "COLLECTED!", 84, (60, 0), (640, 140), outline=6),
+    ]),
+    pill("NextLevel", (0, -380), (620, 170), "#22c55eff", "NEXT LEVEL", 76,
+         ["EX_UIManager.NextLevelButton"], active=False),
+    pill("Replay", (-230, -640), (380, 110), "#334155e6", "REPLAY", 48, ["EX_UIManager.ReplayButton"]),
+    pill("Home", (230, -640), (380, 110), "#334155e6", "HOME", 48, ["EX_UIManager.HomeButton"]),
+])
+
+game_over = panel("GameOverPanel", "GAME OVER", "The walls held this time", "RETRY",
+                  "EX_UIManager.ReplayButton")
+game_over["children"].append(
+    pill("Home", (0, -380), (380, 110), "#334155e6", "HOME", 48, ["EX_UIManager.HomeButton"]))
+
+# A second chance with a 3 s countdown; nothing in the game opens it, scene data may.
+countdown = image("#f59e0bff", 160, raycast=False)
+countdown.update({"fillAmount": 0, "fillMethod": "radial"})
+revive = ui("RevivePanel", FULL, [0.5, 0.5], [0, 0], components=[image("#0b1a2ecc", raycast=True)],
+            active=False, children=[
+    label("Title", "REVIVE?", 96, (0, 420), (900, 160), outline=7),
+    ui("Ring", CENTER, [0.5, 0.5], [320, 320], (0, 80), [image("#ffffff33", 160, raycast=False)], [
+        ui("Countdown", FULL, [0.5, 0.5], [0, 0], components=[countdown]),
+        ui("Core", CENTER, [0.5, 0.5], [250, 250], components=[image("#0f172aff", 125, raycast=False)]),
+        label("Heart", "+1", 96, (0, 0), (240, 160), "#ffe14dff", 6),
+    ]),
+    pill("Revive", (0, -220), (560, 160), "#22c55eff", "REVIVE", 72, ["EX_UIManager.ReviveButton"]),
+    pill("Skip", (0, -420), (400, 100), "#334155e6", "NO THANKS", 44, ["EX_UIManager.SkipButton"]),
+])
 
 canvas = {
     "name": "Canvas",
     "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
     "children": [
-        ui("Money", ([1, 1], [1, 1]), [1, 1], [360, 104], (-36, -40), [image("#00000059", 52)], [
-            ui("Icon", ([0, 0.5], [0, 0.5]), [0.5, 0.5], [80, 80], (54, 0),
-               [{"type": "UiImage", "sprite": "textures/coin.png", "raycastTarget": False}]),
-            ui("Amount", FULL, [1, 0.5], [-110, 0], (-24, 0), [text("0", 60, outline=4, align="right")]),
+        ui("PlayUi", FULL, [0.5, 0.5], [0, 0], children=[
+            # At the very top, level with the money: lower it sits on the horizon over the gates.
+            ui("Stage", TOP, [0.5, 1], [440, 90], (0, -46), [text("STAGE 1", 58)]),
         ]),
-        # At the very top, level with the money: lower it sits on the horizon over the coming gates.
-        ui("Stage", ([0.5, 1], [0.5, 1]), [0.5, 1], [440, 90], (0, -46), [text("STAGE 1", 58)]),
-        ui("StartPanel", FULL, [0.5, 0.5], [0, 0], components=[image("#00000000"), button(["EX_GameManager.StartGame"])],
-           children=[
-               # Above the gun's label on the open road, never across the gun itself.
-               ui("Hint", ([0.5, 0], [0.5, 0]), [0.5, 0], [900, 120], (0, 1380),
-                  [text("SWIPE TO AIM - TAP TO PLAY", 58, outline=5)]),
-           ]),
-        panel("LevelCompletePanel", "LEVEL COMPLETE", "Great shooting!", "NEXT", "EX_UIManager.NextLevelButton"),
-        panel("GameOverPanel", "GAME OVER", "The walls held this time", "RETRY", "EX_UIManager.ReplayButton"),
+        start_panel,
+        # Starts 200 below its place; the upgrades slide it up on the first frame.
+        ui("Upgrades", ([0, 0], [1, 0]), [0.5, 0], [0, 420], (0, -200),
+           children=[upgrade_card(i, *row) for i, row in enumerate(UPGRADE_ROWS)]),
+        money_dock,
+        level_complete,
+        game_over,
+        revive,
     ],
 }
+
+flow_screens = {
+    "type": "EX_UIManager",
+    "revivePanel": "Canvas/RevivePanel", "fillbar": "Canvas/RevivePanel/Ring/Countdown",
+    "gameOverPanel": "Canvas/GameOverPanel", "levelCompletePanel": "Canvas/LevelCompletePanel",
+    "levelCollectedMoneyText": "Canvas/LevelCompletePanel/Earned/Amount",
+    "playButton": "Canvas/StartPanel",
+    "levelTxts": ["Canvas/PlayUi/Stage", "Canvas/LevelCompletePanel/Stage"],
+    "confetti": "Player/Confetti",
+    "Incrementals": "Canvas/LevelCompletePanel/RewardCard",
+    "nextLevelButton": "Canvas/LevelCompletePanel/NextLevel",
+    "cntIncButton": "Canvas/LevelCompletePanel/RewardCard/Collect",
+    "reward": "Canvas/LevelCompletePanel/Reward",
+    "playUi": "Canvas/PlayUi",
+    "HapticButtonUIs": ["Canvas/StartPanel/HapticToggle/Off", "Canvas/StartPanel/HapticToggle/On"],
+    "SoundButtonUIs": ["Canvas/StartPanel/SoundToggle/Off", "Canvas/StartPanel/SoundToggle/On"],
+}
+
+
+def burst(name, start, end, speed, spread):
+    return {"name": name, "components": [{
+        "type": "ParticleBurst", "count": 70, "lifetime": 1.6, "lifetimeRandom": 0.5, "speed": speed,
+        "speedRandom": 0.4, "spread": spread, "gravity": 7, "startSize": 0.28, "endSize": 0.12,
+        "startColor": start, "endColor": end, "playOnAwake": True}]}
+
+
+# Shown on a win: it bursts when it first activates.
+confetti = {"name": "Confetti", "position": [0, 1.5, 5], "active": False, "children": [
+    burst("Warm", "#ffe14d", "#ff4df0", 9, 40), burst("Cool", "#4df0ff", "#7dff4d", 8, 45)]}
+
 
 scene = {
     "settings": {"fixedTimestep": 1.0 / 60.0},
@@ -102,7 +277,9 @@ scene = {
                 "doorParticle": "templates/effects/gate_pass.json",
                 "bulletShredderParticle": "templates/track/shredder_burst.json",
                 "moneyText": "templates/popups/money_popup.json",
-                "collectableHpIncreaseFactor": 0.05}]},
+                "collectableHpIncreaseFactor": 0.05,
+                "incrementEvolveParticle": "templates/effects/upgrade_evolve.json",
+                "incrementalParticle": "templates/effects/upgrade_fire_rate.json"}]},
             {"name": "ObjectPool", "components": [{"type": "ObjectPool", "objectsToPool": [
                 {"template": "templates/bullet.json", "poolSize": 400},
                 {"template": "templates/effects/bullet_hit.json", "poolSize": 160},
@@ -119,9 +296,7 @@ scene = {
                 "target": "Player", "smoothedSpeed": 0.35,
                 "CameraPositions": ["CameraRig/Poses/Idle", "CameraRig/Poses/Run",
                                     "CameraRig/Poses/Finish", "CameraRig/Poses/Attachment"]}]},
-            {"name": "EX_UIManager", "components": [{
-                "type": "EX_UIManager", "startPanel": "Canvas/StartPanel", "stageText": "Canvas/Stage",
-                "levelCompletePanel": "Canvas/LevelCompletePanel", "gameOverPanel": "Canvas/GameOverPanel"}]},
+            {"name": "EX_UIManager", "components": [flow_screens]},
             {"name": "StageUIManager", "components": [{"type": "StageUIManager"}]},
             {"name": "Economy", "components": [currency, incremental]},
         ]},
@@ -136,13 +311,14 @@ scene = {
                 {"template": "templates/gun.json", "name": "Gun", "position": [0, -1, 0],
                  "overrides": {"WeaponController": {"_weaponState": 1}}},
             ]},
+            confetti,
         ]},
         {"name": "CameraRig", "children": [
             {"name": "Main Camera", "position": [0, 4.2, -6.5], "rotation": [20, 0, 0],
              "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "AudioListener"}]},
             {"name": "Poses", "children": [
                 {"name": "Idle", "position": [0, 4.2, -6.5], "rotation": [20, 0, 0]},
-                {"name": "Run", "position": [0, 5.5, -5.5], "rotation": [30, 0, 0]},
+                {"name": "Run", "position": [0, 6.2, -6.6], "rotation": [31, 0, 0]},
                 {"name": "Finish", "position": [0, 11, -14], "rotation": [35, 0, 0]},
                 {"name": "Attachment", "position": [2.2, 1.6, 0.6], "rotation": [12, -75, 0]},
             ]},

@@ -79,6 +79,10 @@ def magazine_holder(pos, size, material=DARK, rot=None):
 def model(name, attachments, slide, holder, body, muzzle_z, muzzle_y, shown=False):
     """`shown`: the model a gun shows before anything loads its level (the level-0 look)."""
     assert len(attachments) == 5
+    # The frame casts the gun's blob shadow: it grounds the floating gun on the road.
+    for c in body[0].get("components", []):
+        if c["type"] == "MeshRenderer":
+            c["castShadow"] = True
     children = attachments + [slide, holder, group("Body", [0, 0, 0], body),
                               {"name": "Muzzle", "position": r([0, muzzle_y, muzzle_z])}]
     return {"name": name, "active": shown, "children": children}
@@ -322,7 +326,7 @@ def gun():
         "children": [
             # Scaled up so that each model reads from the run camera; the colliders and the
             # bullet spawn are sized for play, not for looks, and stay as they are.
-            {"name": "Models", "position": [0, 0.9, 0], "scale": [1.6, 1.6, 1.6],
+            {"name": "Models", "position": [0, 0.9, 0], "scale": [1.4, 1.4, 1.4],
              "children": [pistol(), smg(), shotgun(), assault_rifle(), machine_gun(), rotary_gun()]},
             {"name": "BulletSpawn", "position": [0, 0.98, 0.58]},  # the pistol's muzzle
             {"name": "LevelText", "position": [0, 2.9, 0],

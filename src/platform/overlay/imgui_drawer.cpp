@@ -26,7 +26,9 @@
 namespace rf {
 namespace {
 
-constexpr float kFontSizes[] = {14, 20, 28, 40, 56, 80, 112};
+// Text is drawn from the nearest baked size at or above its size on screen, so a glyph is
+// never magnified below 160 px; above that (rare close-ups) it scales up.
+constexpr float kFontSizes[] = {14, 20, 28, 40, 56, 80, 112, 160};
 
 ImU32 ToU32(const rf::Color& c) {
   return ImGui::ColorConvertFloat4ToU32(

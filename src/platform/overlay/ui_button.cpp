@@ -1,10 +1,14 @@
 #include "platform/overlay/ui_button.h"
 
+#include "platform/audio/audio.h"
+#include "platform/overlay/ui_button_codec.h"
+
 namespace rf {
 
 bool UiButton::Press() {
   if (!interactable || !IsActiveAndEnabled()) return false;
   ++presses_;
+  Audio::Play(Sfx::Button);
   // A call may unload the scene or destroy this button; the list is copied first.
   const std::vector<BoundCall> calls = onClick.calls;
   for (const BoundCall& call : calls) operations::Invoke(call);

@@ -5,7 +5,7 @@
 // scenario tests press it with Press().
 #include <vector>
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/codec_fwd.h"
 #include "platform/reflect/operations.h"
 #include "platform/scene/node.h"
 
@@ -34,8 +34,4 @@ class UiButton : public Component {
 }  // namespace rf
 
 template <>
-struct rf::reflect::Codec<rf::BoundCalls> {
-  static void Read(BoundCalls& v, const Json& j, ReadContext& ctx);
-  static Json Write(const BoundCalls& v, const WriteContext&);
-  static void Remap(BoundCalls&, const IdMap&) {}
-};
+struct rf::reflect::Codec<rf::BoundCalls>;  // ui_button_codec.h

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/overlay/ui_image_codec.h"
+
 namespace rf {
 
 void UiImage::SetFillAmount(float f) {

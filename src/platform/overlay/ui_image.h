@@ -2,6 +2,7 @@
 // A filled rectangle or picture on the overlay: colour (multiplies the picture), optional
 // rounded corners, and a fill amount that shows only part of it (horizontal, vertical or
 // radial), as progress bars and countdowns do.
+#include "platform/reflect/codec_fwd.h"
 #include "platform/render/texture.h"
 #include "platform/scene/node.h"
 
@@ -32,9 +33,4 @@ class UiImage : public Component {
 }  // namespace rf
 
 template <>
-struct rf::reflect::Codec<rf::FillMethod> {
-  // "horizontal", "vertical" or "radial".
-  static void Read(FillMethod& v, const Json& j, ReadContext& ctx);
-  static Json Write(const FillMethod& v, const WriteContext&);
-  static void Remap(FillMethod&, const IdMap&) {}
-};
+struct rf::reflect::Codec<rf::FillMethod>;  // ui_image_codec.h

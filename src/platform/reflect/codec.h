@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/reflect/codec_fwd.h"
 #include "platform/scene/node.h"
 
 namespace rf {
@@ -21,15 +22,6 @@ class Template;
 namespace rf::reflect {
 
 using Json = nlohmann::json;
-
-struct Issue {
-  std::string file;
-  std::string path;  // JSON pointer of the offending value
-  std::string reason;
-  std::string ToString() const { return file + ": " + (path.empty() ? "/" : path) + ": " + reason; }
-};
-
-class TemplateLibrary;
 
 // State of one load: where we are in the file, the problems found, and the references that are
 // resolved once the whole tree exists.
@@ -108,8 +100,7 @@ struct StructInfo {
   static inline std::vector<StructField<S>> fields;
 };
 
-template <class T, class = void>
-struct Codec;  // primary: registered structs, below
+// The primary template (declared in codec_fwd.h) reads registered structs, below.
 
 const char* JsonTypeName(const Json& j);
 

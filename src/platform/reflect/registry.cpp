@@ -54,7 +54,7 @@ const std::string& Registry::NameOf(const rf::Component& component) {
   return info ? info->name : unknown;
 }
 
-std::string Registry::NameOfType(std::type_index type) {
+std::string NameOfType(std::type_index type) {
   auto it = tables().by_type.find(type);
   if (it != tables().by_type.end()) return it->second->name;
   int status = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/reflect/codec.h"
+#include "platform/reflect/type_name.h"
 
 namespace rf::reflect {
 
@@ -99,8 +100,6 @@ class Registry {
   static const TypeInfo* Find(std::string_view name);
   static const TypeInfo* Find(const rf::Component& component);
   static const std::string& NameOf(const rf::Component& component);
-  // Registered name of a type, else its compiler name without namespaces.
-  static std::string NameOfType(std::type_index type);
   static std::vector<const TypeInfo*> All();
 
  private:

@@ -1,19 +1,11 @@
 #pragma once
 // Templates: node trees described in data files, kept as inert prototypes (never part of a scene,
 // no lifecycle) and cloned into the scene on instantiation.
-//
-// Node format: {"name", "tag", "active", "position", "rotation" (Euler degrees), "scale",
-// "components": [{"type": "T", <field>: value, ...}], "children": [...]}. A child may instead place
-// another template: {"template": "templates/x.json", "name", transform..., "overrides":
-// {"Type": {fields}, "Child/Path:Type": {fields}}}. References are paths relative to the root of
-// the file's tree ("." is the root itself); in overrides they are relative to the placed
-// template's root, and a leading "/" names a node of the file's tree instead ("/Row1/Right").
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/codec_fwd.h"
+#include "platform/scene/node.h"
 
 namespace rf {
 
@@ -38,48 +30,7 @@ struct TemplateRef {
   const Template* operator->() const { return asset.get(); }
 };
 
-namespace reflect {
-
-// Loads and caches templates of one host by their data path.
-class TemplateLibrary {
- public:
-  // Loads (once) the template file at data path `path`; problems go to `issues`. Null on failure.
-  std::shared_ptr<const Template> Get(const std::string& path, std::vector<Issue>& issues);
-  void Clear() { cache_.clear(); }
-
-  // Builds a prototype tree from a node object; references resolved within it.
-  std::unique_ptr<Node> BuildTree(const Json& node, ReadContext& ctx);
-  // Reads a node and its subtree (references stay deferred in ctx).
-  std::unique_ptr<Node> ReadNode(const Json& node, ReadContext& ctx, int depth = 0);
-
- private:
-  std::unique_ptr<Node> ReadPlacedTemplate(const Json& node, ReadContext& ctx, int depth);
-  void ReadNodeProperties(Node& node, const Json& j, ReadContext& ctx);
-  void ReadComponents(Node& node, const Json& list, ReadContext& ctx);
-  void ApplyOverrides(Node& root, const Json& overrides, ReadContext& ctx);
-  std::map<std::string, std::shared_ptr<const Template>> cache_;
-  std::vector<std::string> loading_;  // guards against templates that place themselves
-};
-
-// Reads the fields of `component` from the keys of `object` other than "type".
-void ReadComponentFields(Component& component, const Json& object, ReadContext& ctx);
-
-// Writes a live or prototype tree out: nodes, transforms, components and their fields.
-Json DumpNode(const Node& node, const WriteContext& w);
-Json DumpNode(const Node& node);
-
-// Parses a data file as JSON; a syntax error is reported with its byte offset.
-bool ParseFile(const std::string& data_path, Json& out, std::vector<Issue>& issues);
-
-}  // namespace reflect
-
 template <>
-struct reflect::Codec<TemplateRef> {
-  static void Read(TemplateRef& v, const Json& j, ReadContext& ctx);
-  static Json Write(const TemplateRef& v, const WriteContext&) {
-    return v.path.empty() ? Json(nullptr) : Json(v.path);
-  }
-  static void Remap(TemplateRef&, const IdMap&) {}
-};
+struct reflect::Codec<TemplateRef>;  // template_codec.h
 
 }  // namespace rf

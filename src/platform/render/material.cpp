@@ -1,6 +1,8 @@
 #include "platform/render/material.h"
 
-#include "platform/reflect/template.h"
+#include "platform/reflect/template_library.h"
+#include "platform/render/material_codec.h"
+#include "platform/render/texture_codec.h"
 
 namespace rf {
 namespace {
@@ -19,6 +21,45 @@ void ReadKey(const reflect::Json& j, const char* key, T& value, reflect::ReadCon
 
 const char* const kMaterialKeys[] = {"name",         "color",    "mainTexture", "textureOffset",
                                      "textureScale", "emission", "comment"};
+
+// Reads the material keys of `j` (every key optional); problems go to `ctx`.
+void ReadMaterial(Material& m, const reflect::Json& j, reflect::ReadContext& ctx) {
+  if (!j.is_object()) return ctx.Error("a material is an object");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (std::find(std::begin(kMaterialKeys), std::end(kMaterialKeys), it.key()) !=
+        std::end(kMaterialKeys))
+      continue;
+    reflect::ReadContext::Scope scope(ctx, it.key());
+    ctx.Error("unknown material key \"" + it.key() + "\"");
+  }
+  std::string name = m.Name();
+  rf::Color color = m.Color();
+  TextureRef texture = m.MainTexture();
+  Vec2 offset = m.TextureOffset(), scale = m.TextureScale();
+  float emission = m.Emission();
+  ReadKey(j, "name", name, ctx);
+  ReadKey(j, "color", color, ctx);
+  ReadKey(j, "mainTexture", texture, ctx);
+  ReadKey(j, "textureOffset", offset, ctx);
+  ReadKey(j, "textureScale", scale, ctx);
+  ReadKey(j, "emission", emission, ctx);
+  m.SetName(std::move(name));
+  m.SetColor(color);
+  m.SetMainTexture(std::move(texture));
+  m.SetTextureOffset(offset);
+  m.SetTextureScale(scale);
+  m.SetEmission(emission);
+}
+
+reflect::Json WriteMaterial(const Material& m) {
+  const reflect::WriteContext w;
+  return {{"name", m.Name()},
+          {"color", reflect::Codec<Vec4>::Write(m.Color(), w)},
+          {"mainTexture", reflect::Codec<TextureRef>::Write(m.MainTexture(), w)},
+          {"textureOffset", reflect::Codec<Vec2>::Write(m.TextureOffset(), w)},
+          {"textureScale", reflect::Codec<Vec2>::Write(m.TextureScale(), w)},
+          {"emission", m.Emission()}};
+}
 }  // namespace
 
 std::shared_ptr<Material> Material::MakeInstance(ObjectId owner) const {
@@ -33,40 +74,13 @@ std::shared_ptr<Material> Material::MakeInstance(ObjectId owner) const {
   return copy;
 }
 
-void Material::Read(const reflect::Json& j, reflect::ReadContext& ctx) {
-  if (!j.is_object()) return ctx.Error("a material is an object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (std::find(std::begin(kMaterialKeys), std::end(kMaterialKeys), it.key()) !=
-        std::end(kMaterialKeys))
-      continue;
-    reflect::ReadContext::Scope scope(ctx, it.key());
-    ctx.Error("unknown material key \"" + it.key() + "\"");
-  }
-  ReadKey(j, "name", name_, ctx);
-  ReadKey(j, "color", color_, ctx);
-  ReadKey(j, "mainTexture", main_texture_, ctx);
-  ReadKey(j, "textureOffset", texture_offset_, ctx);
-  ReadKey(j, "textureScale", texture_scale_, ctx);
-  ReadKey(j, "emission", emission_, ctx);
-}
-
-reflect::Json Material::Write() const {
-  const reflect::WriteContext w;
-  return {{"name", name_},
-          {"color", reflect::Codec<Vec4>::Write(color_, w)},
-          {"mainTexture", reflect::Codec<TextureRef>::Write(main_texture_, w)},
-          {"textureOffset", reflect::Codec<Vec2>::Write(texture_offset_, w)},
-          {"textureScale", reflect::Codec<Vec2>::Write(texture_scale_, w)},
-          {"emission", emission_}};
-}
-
 MaterialRef LoadMaterialFile(const std::string& data_path, std::vector<reflect::Issue>& issues) {
   reflect::Json json;
   if (!reflect::ParseFile(data_path, json, issues)) return nullptr;
   const size_t before = issues.size();
   reflect::ReadContext ctx(data_path, issues, nullptr);
   auto material = std::make_shared<Material>();
-  material->Read(json, ctx);
+  ReadMaterial(*material, json, ctx);
   if (issues.size() != before) return nullptr;
   material->source_path_ = data_path;
   return material;
@@ -97,7 +111,7 @@ void Codec<MaterialRef>::Read(MaterialRef& v, const Json& j, ReadContext& ctx) {
   }
   if (j.is_object()) {
     auto material = std::make_shared<Material>();
-    material->Read(j, ctx);
+    ReadMaterial(*material, j, ctx);
     v = material;
     return;
   }
@@ -113,7 +127,7 @@ void Codec<MaterialRef>::Read(MaterialRef& v, const Json& j, ReadContext& ctx) {
 Json Codec<MaterialRef>::Write(const MaterialRef& v, const WriteContext&) {
   if (!v) return nullptr;
   if (!v->SourcePath().empty() && !v->Owner()) return v->SourcePath();
-  return v->Write();
+  return WriteMaterial(*v);
 }
 
 }  // namespace rf::reflect

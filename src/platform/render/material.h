@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/reflect/codec_fwd.h"
 #include "platform/render/texture.h"
 
 namespace rf {
@@ -44,10 +45,6 @@ class Material final : public Object {
 
   // A copy owned by `owner`, named "<name> (Instance)" (a copy of a copy keeps its name).
   std::shared_ptr<Material> MakeInstance(ObjectId owner) const;
-
-  // Reads the material keys of `j` (every key optional). Problems go to `ctx`.
-  void Read(const reflect::Json& j, reflect::ReadContext& ctx);
-  reflect::Json Write() const;
 
  private:
   friend std::shared_ptr<Material> LoadMaterialFile(const std::string& data_path,
@@ -84,9 +81,4 @@ MaterialRef LoadMaterialFile(const std::string& data_path, std::vector<reflect::
 }  // namespace rf
 
 template <>
-struct rf::reflect::Codec<rf::MaterialRef> {
-  // A material file path, an inline material object, or null.
-  static void Read(MaterialRef& v, const Json& j, ReadContext& ctx);
-  static Json Write(const MaterialRef& v, const WriteContext&);
-  static void Remap(MaterialRef&, const IdMap&) {}
-};
+struct rf::reflect::Codec<rf::MaterialRef>;  // material_codec.h

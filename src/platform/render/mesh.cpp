@@ -5,6 +5,8 @@
 #include <glm/gtc/constants.hpp>
 #include <map>
 
+#include "platform/render/mesh_codec.h"
+
 namespace rf {
 namespace {
 

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/codec_fwd.h"
+#include "platform/scene/node.h"
 
 namespace rf {
 
@@ -69,10 +70,4 @@ struct MeshRef {
 }  // namespace rf
 
 template <>
-struct rf::reflect::Codec<rf::MeshRef> {
-  static void Read(MeshRef& v, const Json& j, ReadContext& ctx);
-  static Json Write(const MeshRef& v, const WriteContext&) {
-    return v.name.empty() ? Json(nullptr) : Json(v.name);
-  }
-  static void Remap(MeshRef&, const IdMap&) {}
-};
+struct rf::reflect::Codec<rf::MeshRef>;  // mesh_codec.h

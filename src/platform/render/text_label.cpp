@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/text_label_codec.h"
+
 namespace rf {
 
 float FittedFontSize(const TextLabel& label, Vec2 size_at_one, Vec2 box) {

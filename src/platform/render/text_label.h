@@ -5,7 +5,8 @@
 // scene.
 #include <string>
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/codec_fwd.h"
+#include "platform/scene/node.h"
 
 namespace rf {
 
@@ -55,9 +56,4 @@ class WorldText : public TextLabel {
 }  // namespace rf
 
 template <>
-struct rf::reflect::Codec<rf::TextAlign> {
-  // "left", "center" or "right".
-  static void Read(TextAlign& v, const Json& j, ReadContext& ctx);
-  static Json Write(const TextAlign& v, const WriteContext&);
-  static void Remap(TextAlign&, const IdMap&) {}
-};
+struct rf::reflect::Codec<rf::TextAlign>;  // text_label_codec.h

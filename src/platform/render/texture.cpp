@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/core/resources.h"
+#include "platform/render/texture_codec.h"
 
 namespace rf {
 

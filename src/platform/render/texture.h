@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/codec_fwd.h"
+#include "platform/scene/node.h"
 
 namespace rf {
 
@@ -34,11 +35,4 @@ bool WritePng(const std::string& file, const Image& image, std::string& error);
 }  // namespace rf
 
 template <>
-struct rf::reflect::Codec<rf::TextureRef> {
-  // A data path string or null. A path that does not resolve to a file is refused.
-  static void Read(TextureRef& v, const Json& j, ReadContext& ctx);
-  static Json Write(const TextureRef& v, const WriteContext&) {
-    return v.path.empty() ? Json(nullptr) : Json(v.path);
-  }
-  static void Remap(TextureRef&, const IdMap&) {}
-};
+struct rf::reflect::Codec<rf::TextureRef>;  // texture_codec.h

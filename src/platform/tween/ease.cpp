@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/tween/ease_codec.h"
+
 namespace rf {
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 // Easing curves: progress t in [0, 1] -> eased progress. Every curve gives exactly 0 at t <= 0 and
 // exactly 1 at t >= 1; Back and Elastic overshoot in between. OutQuad is the tweens' default.
-// Data files name an ease by its enumerator ("OutBack"); Codec<Ease> reads and writes that name.
+// Data files name an ease by its enumerator ("OutBack"); ease_codec.h reads and writes that name.
 #include <optional>
 #include <string_view>
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/codec_fwd.h"
 
 namespace rf {
 
@@ -53,15 +53,5 @@ std::optional<Ease> ParseEase(std::string_view name);
 
 }  // namespace rf
 
-namespace rf::reflect {
-
-// An ease field in the data: its name as a string. Anything else is reported and the field keeps
-// its default.
 template <>
-struct Codec<Ease> {
-  static void Read(Ease& v, const Json& j, ReadContext& ctx);
-  static Json Write(const Ease& v, const WriteContext&) { return std::string(EaseName(v)); }
-  static void Remap(Ease&, const IdMap&) {}
-};
-
-}  // namespace rf::reflect
+struct rf::reflect::Codec<rf::Ease>;  // ease_codec.h

@@ -1,13 +1,26 @@
 #include "platform/tween/shake_path.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace rf {
+namespace {
+// The duration as it was written. 1.06f is 1.05999994, and 50 points a second of that truncate
+// to 52 where 50 x 1.06 makes 53; the shortest decimal form of the float, read as a double, is
+// 1.06 again.
+double AsWritten(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double out = value;
+  if (written.ec == std::errc()) std::from_chars(text, written.ptr, out);
+  return out;
+}
+}  // namespace
 
 void BuildShakePath(ShakePath& path, float duration, float strength, int vibrato, float randomness,
                     bool fade_out, Random& random) {
-  const int n = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
+  const int n = std::max(2, static_cast<int>(static_cast<double>(vibrato) * AsWritten(duration)));
   path.offsets.assign(static_cast<size_t>(n), Vec3(0.0f));
   path.ends.assign(static_cast<size_t>(n), 1.0f);
 

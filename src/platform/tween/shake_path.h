@@ -1,10 +1,10 @@
 #pragma once
-// The path of a shake: N = max(2, int(vibrato * duration)) offsets from the start value, each
-// reached at the end of its segment, the last one zero so the shake ends exactly where it began.
-// Segment lengths are duration / N, or with fade-out 2 d (i + 1) / (N (N + 1)); each new direction
-// turns back by 180 degrees +- randomness and is swung about y by +- randomness; with fade-out the
-// strength falls by strength / N after each point. Random numbers come from `random`, in that
-// order.
+// The path of a shake: N = max(2, int(vibrato * duration)) offsets from the start value (the
+// product in double, of the duration as written: 50 x 1.06f gives 53), each reached at the end of
+// its segment, the last one zero so the shake ends exactly where it began. Segment lengths are
+// duration / N, or with fade-out 2 d (i + 1) / (N (N + 1)); each new direction turns back by 180
+// degrees +- randomness and is swung about y by +- randomness; with fade-out the strength falls by
+// strength / N after each point. Random numbers come from `random`, in that order.
 #include <vector>
 
 #include "platform/core/random.h"

@@ -281,6 +281,7 @@ void TweenManager::Step(SlotRef s, double dt) {
     if (r.waited + kTimeEpsilon < r.options.delay) return;
     dt = std::max(0.0, r.waited - r.options.delay);
     if (!Begin(s, node)) return;
+    if (r.complete_requested) return Finish(s, node);
   }
   r.elapsed += dt;
   if (ReachedEnd(r)) return Finish(s, node);
@@ -289,14 +290,18 @@ void TweenManager::Step(SlotRef s, double dt) {
 
 bool TweenManager::Begin(SlotRef s, Node* node) {
   HotRecord& r = Hot(s.index);
-  r.started = true;
   if (node) {
+    r.started = true;
     tween_detail::BeginNode(r, *node);
     return true;
   }
+  // Started only once the start value is known: a getter that completes its own tween must not
+  // leave a relative end that was never offset by the start.
   const Vec4 current = CallGetter(s);
   if (!IsLive(s)) return false;
-  tween_detail::BeginValue(r, current);
+  HotRecord& now = Hot(s.index);
+  now.started = true;
+  tween_detail::BeginValue(now, current);
   return true;
 }
 
@@ -305,6 +310,7 @@ void TweenManager::ApplyProgress(SlotRef s, Node* node) {
   const float e = Progress(r);
   if (node) return tween_detail::ApplyNode(r, Cold(s.index).shake.get(), *node, e);
   CallSetter(s, tween_detail::ValueAt(r, e));
+  if (IsLive(s) && Hot(s.index).complete_requested) Finish(s, nullptr);
 }
 
 void TweenManager::Finish(SlotRef s, Node* node) {
@@ -314,7 +320,7 @@ void TweenManager::Finish(SlotRef s, Node* node) {
     tween_detail::ApplyNodeEnd(r, *node, on_start);
   } else {
     CallSetter(s, tween_detail::ValueEnd(r, on_start));
-    if (!IsLive(s)) return;  // the setter ended its own tween
+    if (!IsLive(s)) return;  // the setter killed its own tween
   }
   TweenCallback callback = std::move(Cold(s.index).on_complete);
   Release(s);
@@ -323,32 +329,44 @@ void TweenManager::Finish(SlotRef s, Node* node) {
   callback();
 }
 
+// Getters and setters are moved out while they run: one may kill its own tween, whose slot may
+// then be reused. A Complete of the same tween meanwhile is held until the call returns.
 Vec4 TweenManager::CallGetter(SlotRef s) {
-  // Moved out while it runs: it may end its own tween, whose slot may then be reused.
   ValueGetter getter = std::move(Cold(s.index).getter);
   Vec4 value(0.0f);
+  Hot(s.index).in_user_call = true;
   {
     UserCall call(*this);
     value = getter();
   }
-  if (IsLive(s)) Cold(s.index).getter = std::move(getter);
+  if (!IsLive(s)) return value;
+  Hot(s.index).in_user_call = false;
+  Cold(s.index).getter = std::move(getter);
   return value;
 }
 
 void TweenManager::CallSetter(SlotRef s, const Vec4& value) {
   ValueSetter setter = std::move(Cold(s.index).setter);
+  Hot(s.index).in_user_call = true;
   {
     UserCall call(*this);
     setter(value);
   }
-  if (IsLive(s)) Cold(s.index).setter = std::move(setter);
+  if (!IsLive(s)) return;
+  Hot(s.index).in_user_call = false;
+  Cold(s.index).setter = std::move(setter);
 }
 
 // --- complete, kill, query ---------------------------------------------------------------------
 
 bool TweenManager::CompleteOne(SlotRef s) {
   if (!IsLive(s)) return false;
-  if (Hot(s.index).options.loops < 0) return false;
+  HotRecord& r = Hot(s.index);
+  if (r.options.loops < 0) return false;
+  if (r.in_user_call) {
+    r.complete_requested = true;  // finished as soon as its getter or setter returns
+    return true;
+  }
   Node* node = nullptr;
   if (!TargetAlive(s, node)) return false;
   if (!Hot(s.index).started && !Begin(s, node)) return false;

@@ -19,6 +19,8 @@ struct HotRecord {
   bool started = false;           // the start value has been read
   bool skip_birth_frame = false;  // started from game code inside a tween callback
   bool snapping = false;
+  bool in_user_call = false;        // its getter or setter is running
+  bool complete_requested = false;  // completed from inside that call; finished once it returns
   TweenKind kind = TweenKind::Value;
   unsigned char axis = 0;
   IdKind id_kind = IdKind::None;

@@ -1,6 +1,7 @@
 // The shipped economy template: it loads, holds the four upgrades the game needs, leaves a fresh
 // player at the base stats, and makes every purchase count and cost more than the last.
 #include "economy_fixture.h"
+#include "platform/reflect/template_library.h"
 
 namespace rowfire {
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/display_locale.h"
 #include "framework/number_format.h"
 
 namespace rowfire {
@@ -102,13 +103,37 @@ TEST(MoneyFormatTest, LocaleMarks) {
 }
 
 TEST(MoneyFormatTest, DefaultsToTheDisplayLocale) {
-  const std::locale before = DisplayLocale();
-  SetDisplayLocale(kGerman);
-  const std::string text = MoneyToText(1500);
-  const std::string whole = MoneyToTextInt(999.5f);
-  SetDisplayLocale(before);
-  EXPECT_EQ(text, "1,50K");
-  EXPECT_EQ(whole, "1.000");
+  testing::DisplayLocaleScope german(kGerman);
+  EXPECT_EQ(MoneyToText(1500), "1,50K");
+  EXPECT_EQ(MoneyToTextInt(999.5f), "1.000");
+}
+
+// The machine's own locales, not hand-made facets: the classic one with ".", and a real one with
+// "," where one is installed (built with newlocale; the test says so when it has to skip).
+TEST(MoneyFormatTest, SystemLocalesWithAPointAndWithAComma) {
+  struct Case {
+    float value;
+    const char* point;  // classic: "." and no group separators
+    const char* comma;  // a decimal-comma locale: "," and "." between groups of three
+  };
+  const Case cases[] = {
+      {1500, "1.50K", "1,50K"},
+      {12345, "12.35K", "12,35K"},
+      {2000, "2K", "2K"},
+      {999.5f, "999.50", "999,50"},
+  };
+  const Case whole[] = {{999.5f, "1000", "1.000"}, {-12345678, "-12345678", "-12.345.678"}};
+  for (const Case& c : cases) EXPECT_EQ(MoneyToText(c.value, std::locale::classic()), c.point);
+  for (const Case& c : whole) EXPECT_EQ(MoneyToTextInt(c.value, std::locale::classic()), c.point);
+
+  const std::optional<std::locale> comma = testing::DecimalCommaLocale();
+  if (!comma)
+    GTEST_SKIP() << "no locale with a decimal comma is installed (tried "
+                 << testing::kDecimalCommaLocales << "); the \",\" half is not checked";
+  for (const Case& c : cases) EXPECT_EQ(MoneyToText(c.value, *comma), c.comma) << c.value;
+  for (const Case& c : whole) EXPECT_EQ(MoneyToTextInt(c.value, *comma), c.comma) << c.value;
+  testing::DisplayLocaleScope scope(*comma);
+  EXPECT_EQ(MoneyToText(1500), "1,50K");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/game_fixture.h"
 #include "feedback/evolve_text.h"
 #include "framework/number_format.h"
+#include "platform/reflect/template_library.h"
 #include "platform/tween/tween.h"
 
 namespace rowfire {
@@ -20,7 +21,6 @@ class PopupTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    SetDisplayLocale(std::locale::classic());
     LoadGame();
   }
   // Frames until `node` is gone, at most `limit`; -1 if it stays.

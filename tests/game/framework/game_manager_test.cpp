@@ -85,7 +85,7 @@ TEST(GameManagerMath, ReturnMoneyText) {
     const char* expected;
   } cases[] = {{999, "$999"}, {1000, "$1.0K"}, {1500, "$1.5K"},   {1000000, "$1.0M"},
                {0.5f, "$0"},  {-2.7f, "$-2"},  {2.5e9f, "$2.5B"}, {3e12f, "$3.0T"}};
-  SetDisplayLocale(std::locale::classic());
+  testing::DisplayLocaleScope classic(std::locale::classic());
   for (const Case& c : cases)
     EXPECT_EQ(EX_GameManager::ReturnMoneyText(c.money), c.expected) << c.money;
   EXPECT_EQ(EX_GameManager::ReturnMoneyText(1234, "F2"), "$1.23K");

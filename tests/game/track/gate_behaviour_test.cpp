@@ -22,10 +22,7 @@ using Type = GateBehaviour::GateTypes;
 
 class GateTest : public testing::GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    SetDisplayLocale(std::locale::classic());
-  }
+  void SetUp() override { GameTest::SetUp(); }
   void Load() {
     LoadGame();
     stats = PlayerStatManager::Instance();
@@ -63,7 +60,7 @@ class GateTest : public testing::GameTest {
 };
 
 TEST(GateText, NumbersCaptionsAndPopups) {
-  SetDisplayLocale(std::locale::classic());
+  testing::DisplayLocaleScope classic(std::locale::classic());
   struct Case {
     float value;
     bool limited;

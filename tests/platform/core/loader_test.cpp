@@ -6,6 +6,8 @@
 #include "platform/core/resources.h"
 #include "platform/host.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
+#include "platform/reflect/template_library.h"
 
 namespace rf {
 namespace {

@@ -5,6 +5,8 @@
 #include "common/data_dir.h"
 #include "platform/host.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
+#include "platform/reflect/template_library.h"
 
 namespace rf {
 namespace {

@@ -4,6 +4,8 @@
 #include "physics_fixture.h"
 #include "platform/physics/physics_types.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
+#include "platform/reflect/template_library.h"
 
 namespace rf::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/overlay/ui_rect.h"
 #include "platform/overlay/ui_slider.h"
 #include "platform/reflect/operations.h"
+#include "platform/reflect/template_library.h"
 #include "render_fixture.h"
 
 namespace rf {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/tween/ease_codec.h"
+
 namespace rf {
 namespace {
 

@@ -37,6 +37,53 @@ TEST_F(TweenTest, CompleteReadsTheStartOfATweenThatNeverStarted) {
   EXPECT_EQ(node->LocalPosition().x, 7.0f);
 }
 
+// Value tweens whose own getter or setter completes them, a setter that reacts to a threshold
+// say: the completion is held until the call returns, then the end value is set as usual.
+TEST_F(TweenTest, AValueTweenCompletedByItsOwnSetterEndsOnTheEndValue) {
+  float x = 0.0f;
+  int done = 0;
+  TweenHandle h;
+  h = Tween::To([&] { return x; },
+                [&](float v) {
+                  x = v;
+                  if (v > 5.0f) h.Complete();
+                },
+                10.0f, 1.0f)
+          .Ease(Ease::Linear)
+          .OnComplete([&] { ++done; });
+  Frames(40);
+  EXPECT_EQ(x, 10.0f);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(h.IsActive());
+}
+
+TEST_F(TweenTest, ARelativeValueTweenCompletedByItsOwnGetterEndsOnStartPlusDelta) {
+  struct Case {
+    const char* name;
+    bool complete_from_outside;  // else the first update reads the start
+  };
+  for (const Case c : {Case{"first update", false}, Case{"outer Complete", true}}) {
+    float x = 5.0f;
+    int done = 0;
+    TweenHandle h;
+    h = Tween::To(
+            [&] {
+              h.Complete();
+              return x;
+            },
+            [&](float v) { x = v; }, 2.0f, 1.0f)
+            .Relative()
+            .OnComplete([&] { ++done; });
+    if (c.complete_from_outside)
+      EXPECT_EQ(h.Complete(), 1) << c.name;
+    else
+      Frames(1);
+    EXPECT_EQ(x, 7.0f) << c.name;
+    EXPECT_EQ(done, 1) << c.name;
+    EXPECT_FALSE(h.IsActive()) << c.name;
+  }
+}
+
 TEST_F(TweenTest, CompleteLeavesInfiniteLoopsRunning) {
   Node* node = NewNode();
   int done = 0;

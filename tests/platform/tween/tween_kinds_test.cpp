@@ -171,6 +171,26 @@ TEST_F(TweenTest, ShakePassesItsPointsOnTheSegmentTimesAndEndsExactlyAtTheStart)
   }
 }
 
+TEST(ShakePath, PointCountTruncatesTheProductOfVibratoAndTheDurationAsWritten) {
+  struct Case {
+    int vibrato;
+    float duration;
+    size_t points;
+  };
+  const Case cases[] = {
+      {50, 1.06f, 53},                  // 1.06f is 1.05999994: a float product truncates to 52
+      {40, 0.3f, 12},                   // the finish wall's camera shake
+      {40, 0.5f, 20},  {10, 0.15f, 2},  // never fewer than two
+      {7, 0.99f, 6},
+  };
+  for (const Case& c : cases) {
+    ShakePath path;
+    Random random(1);
+    BuildShakePath(path, c.duration, 1.0f, c.vibrato, 90.0f, true, random);
+    EXPECT_EQ(path.offsets.size(), c.points) << c.vibrato << " x " << c.duration;
+  }
+}
+
 TEST_F(TweenTest, ShakeDrawsFromTheGamesSeededGenerator) {
   Node* node = NewNode();
   Tween::ShakePosition(node, 1.0f, 0.6f, 3, 90.0f);

@@ -1,10 +1,11 @@
-#include "platform/reflect/template.h"
+#include "platform/reflect/template_library.h"
 
 #include <algorithm>
 
 #include "platform/core/resources.h"
 #include "platform/reflect/clone.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/template_codec.h"
 
 namespace rf::reflect {
 namespace {

@@ -1,0 +1,25 @@
+#pragma once
+// What runtime headers need of the codec without paying for JSON: the problem record of a load
+// and the name of the codec template. A type with a codec of its own declares the specialisation
+// next to the type (`template <> struct Codec<MeshRef>;`) and defines it in a `*_codec.h` that only
+// the registration files and the loader include: a field of that type registered without the
+// definition in sight then fails to compile instead of silently taking a generic codec.
+#include <string>
+
+namespace rf::reflect {
+
+struct Issue {
+  std::string file;
+  std::string path;  // JSON pointer of the offending value
+  std::string reason;
+  std::string ToString() const { return file + ": " + (path.empty() ? "/" : path) + ": " + reason; }
+};
+
+class ReadContext;
+struct WriteContext;
+class TemplateLibrary;
+
+template <class T, class = void>
+struct Codec;
+
+}  // namespace rf::reflect
