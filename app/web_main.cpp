@@ -32,22 +32,9 @@ Game& game() {
   return g;
 }
 
-// The page lays the canvas out (portrait, 9:16 on a wide screen); the drawing buffer follows
-// its size in device pixels so the picture stays sharp on dense phone screens.
-void FitCanvasToPage() {
-  double css_w = 0.0, css_h = 0.0;
-  emscripten_get_element_css_size("#canvas", &css_w, &css_h);
-  const double ratio = emscripten_get_device_pixel_ratio();
-  const int want_w = std::max(1, int(std::lround(css_w * ratio)));
-  const int want_h = std::max(1, int(std::lround(css_h * ratio)));
-  int w = 0, h = 0;
-  emscripten_get_canvas_element_size("#canvas", &w, &h);
-  if (w != want_w || h != want_h) emscripten_set_canvas_element_size("#canvas", want_w, want_h);
-}
-
 void Frame() {
   Game& g = game();
-  FitCanvasToPage();
+  g.display->FitToPage();
   const double now = emscripten_get_now();
   const double elapsed = g.last_ms > 0.0 ? (now - g.last_ms) / 1000.0 : 1.0 / 60.0;
   g.last_ms = now;
@@ -73,7 +60,7 @@ void Start() {
   host.headless = false;
   host.prefs_path = rf::PrefsStore::DefaultPath();
   g.host = CreateGameHost(host);
-  FitCanvasToPage();
+  g.display->FitToPage();
   if (!g.host->LoadScene(0)) {
     rf::log::Error("web: the game scene could not be loaded");
     return;

@@ -12,6 +12,8 @@
 #include <link.h>
 #endif
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/render/gl/gl_api.h"
@@ -134,6 +136,21 @@ float Display::PixelScale() const {
   SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
   return w > 0 ? DrawableSize().x / float(w) : 1.0f;
 }
+
+#ifdef __EMSCRIPTEN__
+void Display::FitToPage() {
+  double css_w = 0.0, css_h = 0.0;
+  emscripten_get_element_css_size("#canvas", &css_w, &css_h);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int want_w = std::max(1, int(std::lround(css_w * ratio)));
+  const int want_h = std::max(1, int(std::lround(css_h * ratio)));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+  // SDL sizes the canvas's drawing buffer with the window; the page keeps its CSS size.
+  if (w != want_w || h != want_h)
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), want_w, want_h);
+}
+#endif
 
 void Display::Swap() {
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
