@@ -24,7 +24,8 @@ int Usage() {
                "       rowfire run --script FILE.json [--frames N] [--seed S] [--dump OUT.json]\n"
                "       rowfire storm [G R T]\n"
                "       rowfire validate\n"
-               "       rowfire prefs list | get KEY | set KEY VALUE | reset\n");
+               "       rowfire prefs list | get KEY | set KEY VALUE | reset\n"
+               "       rowfire soak [--runs N] [--frames F] [--seed S]\n");
   return 2;
 }
 
@@ -107,6 +108,7 @@ int Main(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "run") return RunScript({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "storm") return Storm({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "prefs") return PrefsTool({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "soak") return Soak({args.begin() + 1, args.end()});
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(), 0;
   return RunGame(args);
 }

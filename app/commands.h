@@ -12,6 +12,7 @@ int RunGame(const std::vector<std::string>& args);
 int Validate(const std::vector<std::string>& args);
 int PrefsTool(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
+int Soak(const std::vector<std::string>& args);
 
 }  // namespace rowfire::app
 namespace rowfire {

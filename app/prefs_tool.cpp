@@ -1,4 +1,6 @@
 // rowfire prefs: reads and writes the player's preference store, typed by the game's key table.
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,14 +34,32 @@ std::string Show(const rf::PrefEntry& e) {
   return std::get<std::string>(e.value);
 }
 
+// A write that did not reach the file is dropped, so that it cannot land later when the store
+// closes after the tool has already said it failed.
+int Stored(rf::PrefsStore& store, const std::string& what, bool saved) {
+  if (saved) return 0;
+  std::fprintf(stderr, "rowfire prefs: %s was not stored: %s\n", what.c_str(),
+               store.Status().reason.c_str());
+  store.DiscardUnsaved();
+  return 1;
+}
+
+// A number the game would refuse to read is refused here too, with the range it takes.
+bool InRange(const rf::PrefRule& rule, double v, const std::string& key, const std::string& text) {
+  if (v >= rule.min && v <= rule.max) return true;
+  std::fprintf(stderr, "rowfire prefs: \"%s\" takes %s, not \"%s\"\n", key.c_str(),
+               fmt::format("{} to {}", rule.min, rule.max).c_str(), text.c_str());
+  return false;
+}
+
 int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) {
-  bool known = false;
-  const rf::PrefType type = KeyType(key, &known);
-  if (!known) {
+  const std::optional<rf::PrefRule> rule = KeyRule(key);
+  if (!rule) {
     std::fprintf(stderr, "rowfire prefs: unknown key \"%s\"\n", key.c_str());
     return 2;
   }
-  if (type == rf::PrefType::Int) {
+  const std::string what = "\"" + key + "\"";
+  if (rule->type == rf::PrefType::Int) {
     int v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) {
@@ -47,8 +67,10 @@ int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) 
                    text.c_str());
       return 2;
     }
-    store.SetInt(key, v);
-  } else if (type == rf::PrefType::Float) {
+    if (!InRange(*rule, v, key, text)) return 2;
+    return Stored(store, what, store.SetInt(key, v));
+  }
+  if (rule->type == rf::PrefType::Float) {
     float v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
@@ -56,11 +78,10 @@ int Set(rf::PrefsStore& store, const std::string& key, const std::string& text) 
                    text.c_str());
       return 2;
     }
-    store.SetFloat(key, v);
-  } else {
-    store.SetString(key, text);
+    if (!InRange(*rule, v, key, text)) return 2;
+    return Stored(store, what, store.SetFloat(key, v));
   }
-  return 0;
+  return Stored(store, what, store.SetString(key, text));
 }
 
 }  // namespace
@@ -79,10 +100,7 @@ int PrefsTool(const std::vector<std::string>& args) {
       std::printf("%s\t%s\t%s\n", e.key.c_str(), TypeName(e.type()), Show(e).c_str());
     return 0;
   }
-  if (verb == "reset") {
-    store->DeleteAll();
-    return 0;
-  }
+  if (verb == "reset") return Stored(*store, "the reset", store->DeleteAll());
   if (verb == "set") return Set(*store, args[1], args[2]);
   for (const auto& e : store->List())
     if (e.key == args[1]) {

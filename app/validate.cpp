@@ -9,6 +9,7 @@
 #include "platform/core/resources.h"
 #include "platform/host.h"
 #include "platform/reflect/template_library.h"
+#include "track/track_checks.h"
 
 namespace rowfire::app {
 namespace {
@@ -29,13 +30,66 @@ std::vector<std::string> DataFiles(const std::string& folder) {
   return out;
 }
 
+// Door sets and crates that miss a reference they cannot work without, reported at the JSON path
+// of their component. `j` is the data the node was read from; a placed template is checked in its
+// own file, so here only what its overrides take away is reported (at the overrides).
+void CheckTrackObjects(rf::Host& host, const std::string& file, const rf::Node& node, const Json& j,
+                       const std::string& path, std::vector<Issue>& issues) {
+  if (!j.is_object()) return;
+  if (j.contains("template")) {
+    const Json& source = j["template"];
+    std::vector<Issue> ignored;
+    auto placed =
+        source.is_string() ? host.Templates().Get(source.get<std::string>(), ignored) : nullptr;
+    if (!placed) return;
+    std::vector<rf::Component*> here, there;
+    node.GetComponentsInChildren(here, true);
+    placed->Root().GetComponentsInChildren(there, true);
+    if (here.size() != there.size()) return;
+    for (size_t i = 0; i < here.size(); ++i) {
+      const auto before = MissingTrackReferences(*there[i]);
+      for (const std::string& name : MissingTrackReferences(*here[i]))
+        if (std::find(before.begin(), before.end(), name) == before.end())
+          issues.push_back(
+              {file, path + "/overrides",
+               here[i]->TypeName() + " on \"" + here[i]->GetNode()->Name() + "\" needs " + name});
+    }
+    return;
+  }
+  const Json* components = j.contains("components") ? &j["components"] : nullptr;
+  if (components && components->is_array() && components->size() == node.Components().size())
+    for (size_t i = 0; i < node.Components().size(); ++i) {
+      const rf::Component& c = *node.Components()[i];
+      for (const std::string& name : MissingTrackReferences(c))
+        issues.push_back({file, path + "/components/" + std::to_string(i) + "/" + name,
+                          c.TypeName() + " needs " + name});
+    }
+  const Json* children = j.contains("children") ? &j["children"] : nullptr;
+  if (!children || !children->is_array() || children->size() != node.ChildCount()) return;
+  for (size_t i = 0; i < node.ChildCount(); ++i)
+    CheckTrackObjects(host, file, *node.Child(i), (*children)[i],
+                      path + "/children/" + std::to_string(i), issues);
+}
+
 void CheckScene(const std::string& file, rf::Host& host, std::vector<Issue>& issues) {
   Json json;
   if (!rf::reflect::ParseFile(file, json, issues)) return;
   if (!json.is_object()) return issues.push_back({file, "", "a scene is a JSON object"});
-  Json top = {{"name", "<scene>"}, {"children", json.value("nodes", Json::array())}};
+  const Json nodes = json.value("nodes", Json::array());
+  Json top = {{"name", "<scene>"}, {"children", nodes}};
   rf::reflect::ReadContext ctx(file, issues, &host.Templates());
-  host.Templates().BuildTree(top, ctx);
+  std::unique_ptr<rf::Node> tree = host.Templates().BuildTree(top, ctx);
+  if (!tree || !nodes.is_array() || nodes.size() != tree->ChildCount()) return;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    CheckTrackObjects(host, file, *tree->Child(i), nodes[i], "/nodes/" + std::to_string(i), issues);
+}
+
+void CheckTemplate(const std::string& file, rf::Host& host, std::vector<Issue>& issues) {
+  auto tmpl = host.Templates().Get(file, issues);
+  Json json;
+  std::vector<Issue> ignored;  // a parse error is already reported by the load
+  if (!tmpl || !rf::reflect::ParseFile(file, json, ignored)) return;
+  CheckTrackObjects(host, file, tmpl->Root(), json, "", issues);
 }
 
 void CheckLevel(const std::string& file, rf::Host& host, std::vector<Issue>& issues) {
@@ -46,6 +100,9 @@ void CheckLevel(const std::string& file, rf::Host& host, std::vector<Issue>& iss
   rf::reflect::Codec<EX_Level>::Read(level, json, ctx);
   if (!level.LevelTemplate && ctx.IssueCount() == 0)
     issues.push_back({file, "/LevelTemplate", "a level needs a track template"});
+  if (level.LevelTemplate && json.is_object() && json.contains("LevelTemplate"))
+    CheckTrackObjects(host, file, level.LevelTemplate->Root(), json["LevelTemplate"],
+                      "/LevelTemplate", issues);
 }
 
 }  // namespace
@@ -65,7 +122,7 @@ int Validate(const std::vector<std::string>& args) {
     ++files;
   }
   for (const auto& file : DataFiles("templates")) {
-    host.Templates().Get(file, issues);
+    CheckTemplate(file, host, issues);
     ++files;
   }
   for (const auto& file : DataFiles("levels")) {

@@ -6,7 +6,6 @@
 
 #include "economy/ex_incremental_manager.h"
 #include "economy/money_format.h"
-#include "economy/stored_progress.h"
 #include "framework/dp_manager.h"
 #include "platform/tween/tween.h"
 
@@ -17,15 +16,9 @@ constexpr float kHiddenX = 100.0f;
 constexpr float kSlideSeconds = 0.25f;
 }  // namespace
 
+// The store's key rules read a balance no play can produce (negative, not finite) as 0.
 float EX_CurrencyManager::Money() const {
-  const float stored = rf::Prefs::GetFloat(keys::kCurrency, 0.0f);
-  if (std::isfinite(stored)) return stored;
-  if (!reportedBadBalance_) {
-    reportedBadBalance_ = true;
-    rf::log::Warning(
-        fmt::format("preference \"{}\" holds {}, not a balance; using 0", keys::kCurrency, stored));
-  }
-  return 0.0f;
+  return rf::Prefs::GetFloat(keys::kCurrency, 0.0f);
 }
 
 float EX_CurrencyManager::IncomeMultiplier() const {
@@ -58,7 +51,6 @@ void EX_CurrencyManager::CloseCurrency() {
 }
 
 void EX_CurrencyManager::Start() {
-  WarnIfNotFloat(keys::kCurrency);
   ShowCurrency();
   SetMoney(Money());
 }

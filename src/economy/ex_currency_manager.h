@@ -39,8 +39,6 @@ class EX_CurrencyManager : public Singleton<EX_CurrencyManager> {
  private:
   void SetMoney(float value);
   void SlideMoneyDisplay(float local_x);
-
-  mutable bool reportedBadBalance_ = false;
 };
 
 }  // namespace rowfire

@@ -51,7 +51,7 @@ void EX_IncrementalManager::LoadIncrementals() {
   WarnRepeatedIds();
   for (Incremental& inc : IncrementalList) {
     inc.level = ReadStoredCount(keys::IncLevel(inc.ID));
-    inc.currentCost = ReadStoredPrice(keys::IncCost(inc.ID), inc.baseCost);
+    inc.currentCost = rf::Prefs::GetFloat(keys::IncCost(inc.ID), inc.baseCost);
     if (inc.ID == kDamageId) LoadDamageEntry(inc);
   }
 }

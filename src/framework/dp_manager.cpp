@@ -1,45 +1,72 @@
 #include "framework/dp_manager.h"
 
+#include <limits>
 #include <map>
 
 namespace rowfire {
 
+namespace {
+
+using rf::PrefRule;
+using rf::PrefType;
+
+constexpr double kIntMax = std::numeric_limits<int>::max();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// A design parameter or progress value of no bounds beyond its type (floats are finite).
+constexpr PrefRule kAnyInt{PrefType::Int};
+constexpr PrefRule kAnyFloat{PrefType::Float};
+constexpr PrefRule kText{PrefType::String};
+// Switches: the game writes 0 or 1, and its readers test for 0 or for 1, so any int reads the
+// way those tests say.
+constexpr PrefRule kFlag{PrefType::Int};
+// Money, prices and distances the game never takes below 0.
+constexpr PrefRule kAmount{PrefType::Float, 0, kInf};
+
+const std::map<std::string, PrefRule, std::less<>>& FixedKeys() {
+  static const std::map<std::string, PrefRule, std::less<>> table = {
+      {keys::kLevel, {PrefType::Int, 0, kIntMax}},
+      {keys::kLevels, kText},
+      {keys::kLevelEndWallHealths, kText},
+      {keys::kFinishWallDistance, kAnyFloat},
+      {keys::kEndCounter, kAnyInt},
+      {keys::kHighScoreZ, kAnyFloat},
+      {keys::kLockedGateMultiplier, kAnyFloat},
+      {keys::kGateMultiplier, kAnyFloat},
+      {keys::kGateMaxEarn, kAnyFloat},
+      {keys::kBaseRate, kAnyFloat},
+      {keys::kBaseRange, kAnyFloat},
+      {keys::kBaseDamage, kAnyFloat},
+      {keys::kWeaponLevel, kAnyInt},
+      {keys::kCurrency, kAmount},
+      {keys::kEvolveLevel, {PrefType::Int, 0, kMaxStoredCount}},
+      {keys::kShowRw, kFlag},
+      {keys::kSoundOn, kFlag},
+      {keys::kHapticOn, kFlag},
+      {keys::kCheatPanelOn, kFlag},
+      {keys::kCheatSpeedBtn, kFlag},
+      {keys::kShowAds, kFlag},
+  };
+  return table;
+}
+
+bool InFamily(std::string_view key, std::string_view suffix) {
+  return key.size() > 3 + suffix.size() && key.starts_with("Inc") && key.ends_with(suffix);
+}
+
+}  // namespace
+
+std::optional<rf::PrefRule> KeyRule(std::string_view key) {
+  const auto& table = FixedKeys();
+  if (auto it = table.find(key); it != table.end()) return it->second;
+  if (InFamily(key, "Level")) return PrefRule{PrefType::Int, 0, kMaxStoredCount};
+  if (InFamily(key, "Cost")) return kAmount;
+  return std::nullopt;
+}
+
 rf::PrefType KeyType(const std::string& key, bool* known) {
-  using rf::PrefType;
-  static const std::map<std::string, PrefType> types = {
-      {keys::kLevel, PrefType::Int},
-      {keys::kLevels, PrefType::String},
-      {keys::kLevelEndWallHealths, PrefType::String},
-      {keys::kFinishWallDistance, PrefType::Float},
-      {keys::kEndCounter, PrefType::Int},
-      {keys::kHighScoreZ, PrefType::Float},
-      {keys::kLockedGateMultiplier, PrefType::Float},
-      {keys::kGateMultiplier, PrefType::Float},
-      {keys::kGateMaxEarn, PrefType::Float},
-      {keys::kBaseRate, PrefType::Float},
-      {keys::kBaseRange, PrefType::Float},
-      {keys::kBaseDamage, PrefType::Float},
-      {keys::kWeaponLevel, PrefType::Int},
-      {keys::kCurrency, PrefType::Float},
-      {keys::kEvolveLevel, PrefType::Int},
-      {keys::kShowRw, PrefType::Int},
-      {keys::kSoundOn, PrefType::Int},
-      {keys::kHapticOn, PrefType::Int},
-      {keys::kCheatPanelOn, PrefType::Int},
-      {keys::kCheatSpeedBtn, PrefType::Int},
-      {keys::kShowAds, PrefType::Int},
-  };
-  if (known) *known = true;
-  if (auto it = types.find(key); it != types.end()) return it->second;
-  auto family = [&](const char* suffix) {
-    const std::string s = suffix;
-    return key.size() > 3 + s.size() && key.rfind("Inc", 0) == 0 &&
-           key.compare(key.size() - s.size(), s.size(), s) == 0;
-  };
-  if (family("Level")) return PrefType::Int;
-  if (family("Cost")) return PrefType::Float;
-  if (known) *known = false;
-  return PrefType::String;
+  const std::optional<rf::PrefRule> rule = KeyRule(key);
+  if (known) *known = rule.has_value();
+  return rule ? rule->type : rf::PrefType::String;
 }
 
 namespace design {

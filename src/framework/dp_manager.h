@@ -2,7 +2,9 @@
 // Design parameters: tuning the designers may change without a new build. The game reads each
 // from the preference store under its key, with the field below as the default, and never
 // writes it.
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/singleton.h"
 
@@ -71,7 +73,14 @@ inline std::string IncCost(const std::string& id) {
 }
 }  // namespace keys
 
-// The type each fixed key is stored with (the "Inc" families are int Level, float Cost).
+// Upgrade levels and filled bar segments are counts of purchases; beyond this a stored count is
+// taken for damage, since no price curve lets a balance pay that many steps.
+inline constexpr int kMaxStoredCount = 1'000'000;
+
+// What the game can read under each of its keys (the "Inc" families are int Level, float Cost);
+// installed into the store of every game host, and checked by `rowfire prefs set`.
+std::optional<rf::PrefRule> KeyRule(std::string_view key);
+// The type each key is stored with; String, with `known` false, for keys the game does not use.
 rf::PrefType KeyType(const std::string& key, bool* known = nullptr);
 
 // Design parameters as the game reads them: the stored value, else the DPManager field (its

@@ -21,7 +21,7 @@ int CurrentLevelNumber() {
 }
 
 void EX_GameManager::Start() {
-  rf::PublisherAnalytics::Current().LevelStarted(CurrentLevelNumber() + 1);
+  rf::PublisherAnalytics::Current().LevelStarted(NextLevelNumber(CurrentLevelNumber()));
   GameManager::Start();
   if (rf::Node* banner = Banner.Get()) banner->SetActive(false);
 }
@@ -46,13 +46,13 @@ void EX_GameManager::StartGame() {
 
 void EX_GameManager::Win() {
   if (state == STATE::Lose || state == STATE::Win) return;
-  rf::PublisherAnalytics::Current().LevelCompleted(CurrentLevelNumber() + 1);
+  rf::PublisherAnalytics::Current().LevelCompleted(NextLevelNumber(CurrentLevelNumber()));
   GameManager::Win();
 }
 
 void EX_GameManager::Lose() {
   if (state == STATE::Lose || state == STATE::Win) return;
-  rf::PublisherAnalytics::Current().LevelFailed(CurrentLevelNumber() + 1);
+  rf::PublisherAnalytics::Current().LevelFailed(NextLevelNumber(CurrentLevelNumber()));
   GameManager::Lose();
 }
 

@@ -25,13 +25,8 @@ bool EX_LevelManager::IsLevelNumber(const std::string& entry) {
 }
 
 void EX_LevelManager::Awake() {
+  // The store's key rules read a negative or mistyped "level" as 0, with a warning.
   currentLevelNumber = rf::Prefs::GetInt(keys::kLevel, 0);
-  if (currentLevelNumber < 0) {
-    // A hand-edited store; the game itself never writes a negative level.
-    rf::log::Warning("stored \"level\" is negative (" + std::to_string(currentLevelNumber) +
-                     "); playing from level number 0");
-    currentLevelNumber = 0;
-  }
   const std::vector<std::string> entries = SplitOrder(design::Levels());
   levels.clear();
   levelCount = static_cast<int>(entries.size());

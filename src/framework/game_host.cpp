@@ -1,5 +1,6 @@
 #include "framework/game_host.h"
 
+#include "framework/dp_manager.h"
 #include "framework/game_types.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_types.h"
@@ -37,6 +38,7 @@ std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options) {
   host_options.prefs_path = options.prefs_path;
   host_options.scenes = SceneList();
   auto host = std::make_unique<rf::Host>(host_options);
+  host->Prefs().SetRules(&KeyRule);
   host->Add(std::make_unique<rf::PhysicsWorld>());
   host->Add(std::make_unique<rf::TweenManager>(*host));
   // With a display the window installs the render modules itself (app/window.cpp); headless

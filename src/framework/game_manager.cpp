@@ -60,7 +60,7 @@ void GameManager<T>::BaseStart() {
 template <class T>
 void GameManager<T>::BaseWin() {
   if (auto* ui = EX_UIManager::Instance()) ui->ConfettiEnable();
-  rf::Prefs::SetInt(keys::kLevel, CurrentLevelNumber() + 1);
+  rf::Prefs::SetInt(keys::kLevel, NextLevelNumber(CurrentLevelNumber()));
   state = STATE::Win;
   rf::Haptics::Play(rf::HapticPreset::Success);
   rf::Audio::Play(rf::Sfx::Win);

@@ -1,5 +1,6 @@
 #pragma once
 // The state of one run and the generic reactions to its end.
+#include <limits>
 #include <string>
 
 #include "framework/dp_manager.h"
@@ -9,6 +10,10 @@ namespace rowfire {
 
 // The progress number of the loaded level (0 when no level manager is around).
 int CurrentLevelNumber();
+// The level number after `n`: the largest int stays where it is instead of wrapping negative.
+inline int NextLevelNumber(int n) {
+  return n == std::numeric_limits<int>::max() ? n : n + 1;
+}
 
 enum class GameState { Play = 0, Pause = 1, Lose = 2, Win = 3 };
 

@@ -66,7 +66,7 @@ void UIManager<T>::Update() {
 
 template <class T>
 void UIManager<T>::SetLevelNumber() {
-  const std::string text = "STAGE " + std::to_string(CurrentLevelNumber() + 1);
+  const std::string text = "STAGE " + std::to_string(NextLevelNumber(CurrentLevelNumber()));
   for (const auto& label : levelTxts)
     if (rf::TextLabel* l = label.Get()) l->SetText(text);
 }
@@ -237,7 +237,7 @@ void UIManager<T>::SetSound() {
 
 template <class T>
 void UIManager<T>::NextLevelButtonForLevelDesign() {
-  rf::Prefs::SetInt(keys::kLevel, CurrentLevelNumber() + 1);
+  rf::Prefs::SetInt(keys::kLevel, NextLevelNumber(CurrentLevelNumber()));
   ReloadActiveScene();
 }
 

@@ -171,6 +171,7 @@ void Host::Frame(double real_elapsed) {
   scene_->RunLateUpdates();                               // 7
   for (auto& m : modules_) m->Render();                   // 8
   scene_->FlushDestroyed();                               // 9
+  prefs_->Poll();  // a locked or failing store retries between frames, never waiting
 #if ROWFIRE_VALIDATE
   std::string problem;
   RF_ASSERT(scene_->Validate(&problem), problem.c_str());
@@ -266,11 +267,11 @@ float GetFloat(std::string_view key, float fallback) {
 std::string GetString(std::string_view key, std::string_view fallback) {
   return Host::Current().Prefs().GetString(key, fallback);
 }
-void SetInt(std::string_view key, int value) {
-  Host::Current().Prefs().SetInt(key, value);
+bool SetInt(std::string_view key, int value) {
+  return Host::Current().Prefs().SetInt(key, value);
 }
-void SetFloat(std::string_view key, float value) {
-  Host::Current().Prefs().SetFloat(key, value);
+bool SetFloat(std::string_view key, float value) {
+  return Host::Current().Prefs().SetFloat(key, value);
 }
 void DeleteAll() {
   Host::Current().Prefs().DeleteAll();

@@ -137,8 +137,8 @@ namespace Prefs {
 int GetInt(std::string_view key, int fallback = 0);
 float GetFloat(std::string_view key, float fallback = 0.0f);
 std::string GetString(std::string_view key, std::string_view fallback = {});
-void SetInt(std::string_view key, int value);
-void SetFloat(std::string_view key, float value);
+bool SetInt(std::string_view key, int value);  // false when the value did not reach the file
+bool SetFloat(std::string_view key, float value);
 void DeleteAll();
 }  // namespace Prefs
 

@@ -93,7 +93,7 @@ TEST_F(LevelSequenceTest, NegativeStoredProgressPlaysTheFirstLevel) {
   EX_LevelManager* m = Load();
   EXPECT_EQ(m->currentLevelNumber, 0);
   EXPECT_EQ(Track(), "Track_1");
-  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Warning, "negative"), 1);
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Warning, "\"level\" holds -5"), 1);
 }
 
 TEST_F(LevelSequenceTest, ListOperationsOnTheOneLoadedLevel) {

@@ -263,13 +263,15 @@ struct ImGuiDrawer::Impl {
                   s.draw_calls, overlay_calls, s.batches, s.instances, s.particles,
                   host.Objects().LiveCount(), host.GetScene().NodeCount(),
                   host.GetScene().ComponentCount());
+    // Whether progress is being saved is what a tester most needs to know when it is not.
+    const std::string panel = std::string(text) + "\n" + host.Prefs().Status().Line();
     ImDrawList* fg = ImGui::GetForegroundDrawList();
     ImFont* font = FontFor(20.0f * fb_scale);
     const float size = 16.0f;
-    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, panel.c_str());
     fg->AddRectFilled(ImVec2(6, 6), ImVec2(18 + extent.x, 18 + extent.y), IM_COL32(0, 0, 0, 170),
                       6.0f);
-    fg->AddText(font, size, ImVec2(12, 12), IM_COL32(255, 255, 255, 255), text);
+    fg->AddText(font, size, ImVec2(12, 12), IM_COL32(255, 255, 255, 255), panel.c_str());
     if (!overlay.ColliderLines()) return;
     std::vector<Vec3> lines;
     overlay.ColliderLines()(lines);

@@ -1,7 +1,10 @@
 #include "platform/prefs/prefs_file.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -9,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -93,26 +95,85 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt, std::string& problem) {
   return std::nullopt;
 }
 
-// Checked before SQLite opens the file: given a stray -wal next to a file that is not a database,
-// SQLite takes it for its own journal and deletes it at close.
-bool HasDatabaseHeader(const fs::path& path) {
-  static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
-  std::ifstream in(path, std::ios::binary);
-  char head[sizeof kMagic] = {};
-  if (!in.read(head, sizeof head)) return in.gcount() == 0;  // missing or empty: a new database
-  return std::memcmp(head, kMagic, sizeof head) == 0;
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
 }
 
-bool MakeFolder(const fs::path& path) {
+// What is at the path before SQLite touches it. Only a regular file (or none) is opened: a FIFO
+// blocks the first open or read forever, and a device (a link to /dev/null) takes every write and
+// keeps nothing. Empty when the path is fine; `exists` tells a missing file from an existing one.
+std::string CheckPath(const fs::path& path, bool& exists) {
+  struct stat st {};
+  exists = false;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return fmt::format("cannot inspect it: {}", std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) return "it is " + KindOf(st.st_mode) + ", not a regular file";
+  exists = true;
+  return {};
+}
+
+// Checked before SQLite opens the file: given a stray -wal next to a file that is not a database,
+// SQLite takes it for its own journal and deletes it at close. Opened without blocking, and only
+// read when it is still a regular file, so a FIFO swapped in meanwhile cannot hang the game.
+bool HasDatabaseHeader(const fs::path& path) {
+  static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;  // missing: a new database
+  struct stat st {};
+  char head[sizeof kMagic] = {};
+  ssize_t got = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, head, sizeof head);
+  ::close(fd);
+  if (got == 0) return true;  // empty: a new database
+  return got == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+// Writing needs the file and, for the journal files beside it, its folder. Root passes both
+// checks whatever the mode bits say, and can indeed write.
+std::string WhyNotWritable(const fs::path& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return fmt::format("the file is not writable: {}", std::strerror(errno));
+  }
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
+    return fmt::format("its folder is not writable: {}", std::strerror(errno));
+  }
+  return {};
+}
+
+bool HasJournalContent(const fs::path& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path.string() + "-wal", ec);
+  return !ec && size > 0;
+}
+
+// A file: URI for SQLite; '%', '?' and '#' would otherwise end or escape the path.
+std::string FileUri(const fs::path& path, const char* query) {
+  std::string uri = "file:";
+  for (const char c : fs::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
+
+bool MakeFolder(const fs::path& path, std::string& why) {
   const fs::path folder = path.parent_path();
   if (folder.empty()) return true;
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (!ec) return true;
-  log::Error(
-      fmt::format("prefs: cannot create folder '{}' for '{}' ({}); keeping preferences in "
-                  "memory only",
-                  folder.string(), path.string(), ec.message()));
+  why = fmt::format("cannot create its folder '{}': {}", folder.string(), ec.message());
   return false;
 }
 
@@ -126,7 +187,7 @@ fs::path AsidePath(const fs::path& path) {
 
 // The -wal and -shm files go along under matching names, so that the moved copy opens whole and
 // a stale journal is never replayed into the fresh file.
-bool MoveAside(const fs::path& path, const std::string& why) {
+bool MoveAside(const fs::path& path, const std::string& why, std::string& failure) {
   const fs::path aside = AsidePath(path);
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const fs::path from = path.string() + suffix;
@@ -134,10 +195,8 @@ bool MoveAside(const fs::path& path, const std::string& why) {
     if (*suffix != '\0' && !fs::exists(from, ec)) continue;
     fs::rename(from, aside.string() + suffix, ec);
     if (!ec) continue;
-    log::Error(
-        fmt::format("prefs: '{}' is corrupt ({}) and cannot be moved aside to '{}' ({}); "
-                    "keeping preferences in memory only",
-                    from.string(), why, aside.string() + suffix, ec.message()));
+    failure = fmt::format("it is corrupt ({}) and cannot be moved aside to '{}': {}", why,
+                          aside.string() + suffix, ec.message());
     return false;
   }
   log::Error(fmt::format("prefs: '{}' is corrupt ({}); moved it aside to '{}' and started afresh",
@@ -156,48 +215,79 @@ void PrefsFile::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
 
 PrefsFile::~PrefsFile() = default;
 
-std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& path, std::vector<PrefEntry>& rows) {
-  rows.clear();
-  if (!MakeFolder(path)) return nullptr;
+PrefsOpened PrefsFile::Open(const fs::path& path, std::chrono::milliseconds lock_wait) {
+  PrefsOpened out;
+  if (!MakeFolder(path, out.reason)) return out;
   std::unique_ptr<PrefsFile> file(new PrefsFile(path));
-  Verdict verdict = file->Connect(rows);
-  if (verdict == Verdict::Usable) return file;
-  if (verdict == Verdict::Unusable) return nullptr;
-  const std::string why = file->error_;
-  file.reset();  // the connection must be closed before its files move
-  rows.clear();
-  if (!MoveAside(path, why)) return nullptr;
-  file.reset(new PrefsFile(path));
-  verdict = file->Connect(rows);
-  if (verdict == Verdict::Usable) return file;
+  Verdict verdict = file->Connect(out.rows, lock_wait);
   if (verdict == Verdict::Corrupt) {
-    log::Error(
-        fmt::format("prefs: the fresh '{}' is unusable too ({}); keeping preferences in "
-                    "memory only",
-                    path.string(), file->error_));
+    const std::string why = file->error_;
+    file.reset();  // the connection must be closed before its files move
+    out.rows.clear();
+    if (!MoveAside(path, why, out.reason)) return out;
+    file.reset(new PrefsFile(path));
+    verdict = file->Connect(out.rows, lock_wait);
+    if (verdict == Verdict::Corrupt)
+      file->error_ = "the fresh file is unusable too: " + file->error_;
   }
-  return nullptr;
+  out.reason = file->error_;
+  out.skipped = std::move(file->skipped_);
+  switch (verdict) {
+    case Verdict::Usable:
+      out.mode = PrefsMode::Saving;
+      out.file = std::move(file);
+      break;
+    case Verdict::ReadOnly:
+      out.mode = PrefsMode::ReadOnly;
+      break;
+    case Verdict::Locked:
+      out.mode = PrefsMode::Retrying;
+      break;
+    case Verdict::Unusable:
+    case Verdict::Corrupt:
+      out.mode = PrefsMode::Unsaved;
+      break;
+  }
+  return out;
 }
 
-PrefsFile::Verdict PrefsFile::Connect(std::vector<PrefEntry>& rows) {
+// A file that turns out read-only only once SQLite has it (a read-only mount seen late, a
+// journal that cannot be made) is read again the read-only way, in case reading stopped halfway.
+PrefsFile::Verdict PrefsFile::Connect(std::vector<PrefEntry>& rows,
+                                      std::chrono::milliseconds lock_wait) {
+  const Verdict verdict = ConnectReadWrite(rows, lock_wait);
+  if (verdict != Verdict::ReadOnly || !db_) return verdict;
+  for (Stmt* stmt : {&begin_, &commit_, &rollback_, &put_, &clear_}) stmt->reset();
+  db_.reset();
+  return ConnectReadOnly(rows);
+}
+
+PrefsFile::Verdict PrefsFile::ConnectReadWrite(std::vector<PrefEntry>& rows,
+                                               std::chrono::milliseconds lock_wait) {
+  bool exists = false;
+  if (std::string why = CheckPath(path_, exists); !why.empty()) return Unusable(std::move(why));
   if (!HasDatabaseHeader(path_)) return Corrupt("not an SQLite database");
+  if (exists) {
+    if (std::string why = WhyNotWritable(path_); !why.empty()) {
+      error_ = std::move(why);
+      return ConnectReadOnly(rows);
+    }
+  }
   sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) return Fail(rc, "open");
-  sqlite3_busy_timeout(db_.get(), static_cast<int>(kLockWait.count()));
+  sqlite3_busy_timeout(db_.get(), static_cast<int>(lock_wait.count()));
   // Only reads, and no checkpoint at close, until the file is known to be ours, so that one moved
   // aside keeps its bytes and its journal.
   sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  if (Verdict v = QuickCheck(); v != Verdict::Usable) return v;
-  bool has_table = false;
-  if (Verdict v = CheckShape(has_table); v != Verdict::Usable) return v;
-  if (has_table) {
-    if (Verdict v = LoadRows(rows); v != Verdict::Usable) return v;
-  }
+  if (Verdict v = ReadAll(rows); v != Verdict::Usable) return v;
   sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  if (sqlite3_db_readonly(db_.get(), "main") == 1) return Unusable("it is read-only");
+  if (sqlite3_db_readonly(db_.get(), "main") == 1) {
+    error_ = "SQLite opened it read-only";
+    return Verdict::ReadOnly;
+  }
   if (Verdict v = SetJournal(); v != Verdict::Usable) return v;
   if (Verdict v = CreateTable(); v != Verdict::Usable) return v;
   for (auto [sql, stmt] : {std::pair{"BEGIN IMMEDIATE", &begin_}, std::pair{"COMMIT", &commit_},
@@ -210,21 +300,62 @@ PrefsFile::Verdict PrefsFile::Connect(std::vector<PrefEntry>& rows) {
   return Verdict::Usable;
 }
 
+// A WAL database normally needs its -shm index even to be read, and a read-only folder cannot
+// hold a new one; then the file is read as immutable, which is sound only while no journal holds
+// changes not yet in the file.
+PrefsFile::Verdict PrefsFile::ConnectReadOnly(std::vector<PrefEntry>& rows) {
+  const std::string why = error_;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    if (std::string_view(query) == "immutable=1" && HasJournalContent(path_)) break;
+    rows.clear();
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(FileUri(path_, query).c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+      Fail(rc, "open read-only");
+      continue;
+    }
+    sqlite3_busy_timeout(db_.get(), static_cast<int>(kLockWait.count()));
+    const Verdict v = ReadAll(rows);
+    if (v == Verdict::Usable) {
+      error_ = why;
+      db_.reset();
+      return Verdict::ReadOnly;
+    }
+    if (v == Verdict::Corrupt || v == Verdict::Locked) return v;
+  }
+  rows.clear();
+  return Unusable(fmt::format("{}, and it cannot be read either ({})", why, error_));
+}
+
+PrefsFile::Verdict PrefsFile::ReadAll(std::vector<PrefEntry>& rows) {
+  skipped_.clear();
+  if (Verdict v = QuickCheck(); v != Verdict::Usable) return v;
+  bool has_table = false;
+  if (Verdict v = CheckShape(has_table); v != Verdict::Usable) return v;
+  if (has_table) return LoadRows(rows);
+  return Verdict::Usable;
+}
+
 PrefsFile::Verdict PrefsFile::Fail(int rc, std::string_view step) {
   std::string why =
       fmt::format("{}: {}", step, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
   const int primary = rc & 0xff;
   if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Corrupt(std::move(why));
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-    return Unusable("it is locked by another process; " + why);
+    error_ = "it is locked by another process; " + why;
+    return Verdict::Locked;
+  }
+  if (primary == SQLITE_READONLY) {
+    error_ = "it cannot be written; " + why;
+    return Verdict::ReadOnly;
   }
   return Unusable(std::move(why));
 }
 
 PrefsFile::Verdict PrefsFile::Unusable(std::string why) {
   error_ = std::move(why);
-  log::Error(fmt::format("prefs: cannot use '{}' ({}); keeping preferences in memory only",
-                         path_.string(), error_));
   return Verdict::Unusable;
 }
 
@@ -258,7 +389,9 @@ PrefsFile::Verdict PrefsFile::QuickCheck() {
   return Corrupt("quick_check: " + result);
 }
 
-// Other tables are left alone (a later version may add some); only ours must have our shape.
+// Other tables are left alone (a later version may add some); only ours must have our shape,
+// declared types included: a key column of INTEGER type refuses every text key, and a typed value
+// column would convert the values it is given, so either would fail or garble every write.
 PrefsFile::Verdict PrefsFile::CheckShape(bool& has_table) {
   std::string kind;
   if (int rc = Query("SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE", kind);
@@ -276,17 +409,18 @@ PrefsFile::Verdict PrefsFile::CheckShape(bool& has_table) {
   int rc = SQLITE_OK;
   while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
     const std::string name = ColumnText(info.get(), 1);
-    columns += (columns.empty() ? "" : ", ") + name;
+    const std::string type = ColumnText(info.get(), 2);
+    columns += (columns.empty() ? "" : ", ") + name + (type.empty() ? "" : " " + type);
     if (sqlite3_column_int(info.get(), 5) != 0) keys += (keys.empty() ? "" : ", ") + name;
   }
   if (rc != SQLITE_DONE) return Fail(rc, "schema");
-  if (sqlite3_stricmp(columns.c_str(), "key, type, value") == 0 &&
+  if (sqlite3_stricmp(columns.c_str(), "key TEXT, type INTEGER, value") == 0 &&
       sqlite3_stricmp(keys.c_str(), "key") == 0) {
     return Verdict::Usable;
   }
   return Corrupt(
-      fmt::format("table 'prefs' has columns ({}) keyed by ({}), not (key, type, value) "
-                  "keyed by (key)",
+      fmt::format("table 'prefs' has columns ({}) keyed by ({}), not (key TEXT, type INTEGER, "
+                  "value) keyed by (key)",
                   columns, keys));
 }
 
@@ -306,7 +440,9 @@ PrefsFile::Verdict PrefsFile::LoadRows(std::vector<PrefEntry>& rows) {
       rows.push_back({key, std::move(*value)});
       continue;
     }
-    log::Warning(fmt::format("prefs: '{}': skipped key '{}': {}", path_.string(), key, problem));
+    log::Warning(fmt::format("prefs: '{}': skipped key '{}': {}; reading it gives the default",
+                             path_.string(), key, problem));
+    skipped_.emplace_back(key, std::move(problem));
   }
   if (rc != SQLITE_DONE) return Fail(rc, "read");
   return Verdict::Usable;
@@ -365,10 +501,10 @@ bool PrefsFile::Put(std::string_view key, const PrefValue& value) {
   return ok;
 }
 
-bool PrefsFile::ReplaceAll(const std::vector<PrefEntry>& entries) {
+bool PrefsFile::Commit(bool clear, const std::vector<PrefEntry>& puts) {
   if (!Run(begin_.get())) return false;
-  bool ok = Run(clear_.get());
-  for (size_t i = 0; ok && i < entries.size(); ++i) ok = Put(entries[i].key, entries[i].value);
+  bool ok = !clear || Run(clear_.get());
+  for (size_t i = 0; ok && i < puts.size(); ++i) ok = Put(puts[i].key, puts[i].value);
   if (ok && Run(commit_.get())) {
     AfterDurableWrite(path_);
     return true;

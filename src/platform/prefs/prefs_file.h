@@ -1,6 +1,8 @@
 #pragma once
-// The SQLite file behind a preference store: opens and checks it (moving a corrupt one aside),
-// loads its rows once, and commits writes. It keeps no copy of the values; the store does.
+// The SQLite file behind a preference store: opens and checks it (moving a corrupt one aside,
+// falling back to reading only when it cannot be written), loads its rows once, and commits
+// writes. It keeps no copy of the values; the store does. It logs what it does to the file
+// (moving it aside); the store reports the outcome.
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -17,23 +19,35 @@ namespace rf {
 
 using PrefValue = decltype(PrefEntry::value);
 
+class PrefsFile;
+
+// What opening a file gave: a writable file (mode Saving), or none with the reason and the mode
+// the store goes on in (Retrying for a lock, ReadOnly, Unsaved). `rows` holds whatever could be
+// read either way.
+struct PrefsOpened {
+  std::unique_ptr<PrefsFile> file;
+  std::vector<PrefEntry> rows;
+  // Keys whose row could not be read, with why (logged already, with the file).
+  std::vector<std::pair<std::string, std::string>> skipped;
+  PrefsMode mode = PrefsMode::Unsaved;
+  std::string reason;
+};
+
 class PrefsFile {
  public:
   // How long a write waits for another process's lock before giving up.
   static constexpr std::chrono::milliseconds kLockWait{1000};
 
-  // Opens `path`, creating it and its folder when missing. A corrupt file is moved aside (logged)
-  // and replaced by a fresh one. Returns null, after logging why with the path, when the file
-  // cannot be used; `rows` then still holds whatever could be read.
-  static std::unique_ptr<PrefsFile> Open(const std::filesystem::path& path,
-                                         std::vector<PrefEntry>& rows);
+  // Opens `path`, creating it and its folder when missing, waiting up to `lock_wait` for a lock.
+  static PrefsOpened Open(const std::filesystem::path& path,
+                          std::chrono::milliseconds lock_wait = kLockWait);
   ~PrefsFile();
   PrefsFile(const PrefsFile&) = delete;
   PrefsFile& operator=(const PrefsFile&) = delete;
 
-  // Each call is one committed transaction; false on failure, with Error() saying why.
-  bool Put(std::string_view key, const PrefValue& value);
-  bool ReplaceAll(const std::vector<PrefEntry>& entries);
+  // One committed transaction: every key deleted first when `clear`, then `puts` written. False
+  // on failure, with nothing changed and Error() saying why.
+  bool Commit(bool clear, const std::vector<PrefEntry>& puts);
 
   // Sets how long writes wait for a lock (zero: fail at once).
   void SetLockWait(std::chrono::milliseconds wait);
@@ -49,10 +63,13 @@ class PrefsFile {
   };
   using Db = std::unique_ptr<sqlite3, DbCloser>;
   using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-  enum class Verdict { Usable, Unusable, Corrupt };
+  enum class Verdict { Usable, ReadOnly, Locked, Unusable, Corrupt };
 
   explicit PrefsFile(std::filesystem::path path) : path_(std::move(path)) {}
-  Verdict Connect(std::vector<PrefEntry>& rows);
+  Verdict Connect(std::vector<PrefEntry>& rows, std::chrono::milliseconds lock_wait);
+  Verdict ConnectReadWrite(std::vector<PrefEntry>& rows, std::chrono::milliseconds lock_wait);
+  Verdict ConnectReadOnly(std::vector<PrefEntry>& rows);
+  Verdict ReadAll(std::vector<PrefEntry>& rows);
   Verdict Fail(int rc, std::string_view step);
   Verdict Unusable(std::string why);
   Verdict Corrupt(std::string why);
@@ -64,6 +81,7 @@ class PrefsFile {
   int Prepare(const char* sql, Stmt& out, unsigned flags = 0);
   int Query(const char* sql, std::string& first);
   bool Run(sqlite3_stmt* stmt);
+  bool Put(std::string_view key, const PrefValue& value);
 
   std::filesystem::path path_;
   Db db_;
@@ -73,6 +91,7 @@ class PrefsFile {
   Stmt put_;
   Stmt clear_;
   std::string error_;
+  std::vector<std::pair<std::string, std::string>> skipped_;
 };
 
 }  // namespace rf

@@ -1,8 +1,10 @@
 #include "platform/prefs/prefs_store.h"
 
+#include <fmt/format.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/log.h"
@@ -24,16 +26,34 @@ fs::path HomeFolder() {
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& path) {
   if (path.empty()) {
-    log::Error("prefs: no file to keep preferences in; keeping them in memory only");
-    return OpenInMemory();
+    PrefsOpened none;
+    none.reason = "no home folder is known";
+    return std::make_unique<CachedPrefsStore>(path, std::move(none));
   }
-  std::vector<PrefEntry> rows;
-  std::unique_ptr<PrefsFile> file = PrefsFile::Open(path, rows);
-  return std::make_unique<CachedPrefsStore>(std::move(file), std::move(rows));
+  return std::make_unique<CachedPrefsStore>(path, PrefsFile::Open(path));
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
-  return std::make_unique<CachedPrefsStore>(nullptr, std::vector<PrefEntry>{});
+  PrefsOpened nothing;
+  nothing.mode = PrefsMode::InMemory;
+  return std::make_unique<CachedPrefsStore>(fs::path(), std::move(nothing));
+}
+
+std::string PrefsStatus::Line() const {
+  switch (mode) {
+    case PrefsMode::Saving:
+      return "prefs: every change is saved";
+    case PrefsMode::Retrying:
+      return fmt::format("prefs: NOT SAVED YET ({}); retry {} in {:.0f} s", reason, retries + 1,
+                         std::ceil(next_retry_s));
+    case PrefsMode::ReadOnly:
+      return fmt::format("prefs: read-only ({}); progress will not be saved", reason);
+    case PrefsMode::Unsaved:
+      return fmt::format("prefs: no usable file ({}); progress will not be saved", reason);
+    case PrefsMode::InMemory:
+      break;
+  }
+  return "prefs: in memory only; nothing is saved";
 }
 
 // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.

@@ -14,7 +14,12 @@ class CurrencyTest : public testing::EconomyTest {
     label = scene().CreateNode("MoneyText", display)->AddComponent<rf::TextLabel>();
     currency->MoneyText = label;
   }
-  float Stored() { return host->Prefs().GetFloat("Currency", -1.0f); }
+  // What the store holds, past the key rules that a read applies; -1 when nothing is stored.
+  float Stored() {
+    for (const rf::PrefEntry& e : host->Prefs().List())
+      if (e.key == "Currency") return std::get<float>(e.value);
+    return -1.0f;
+  }
   rf::Node* display = nullptr;
   rf::TextLabel* label = nullptr;
 };
@@ -44,8 +49,10 @@ TEST_F(CurrencyTest, SpendingIsUncheckedAndTheLabelFollowsEveryChange) {
   currency->SpendMoney(1050);
   EXPECT_FLOAT_EQ(Stored(), -50) << "the balance may go negative";
   EXPECT_EQ(label->Text(), "-50");
+  // A negative balance is stored and shown, but no play produces it, so it reads back as 0.
   currency->EarnMoney(1550, 1);
-  EXPECT_EQ(label->Text(), "1.50K");
+  EXPECT_EQ(label->Text(), "1.55K");
+  EXPECT_EQ(Warnings("\"Currency\" holds -50"), 1);
 }
 
 TEST_F(CurrencyTest, FirstFrameSlidesTheDisplayInWithTheSavedBalance) {
@@ -84,10 +91,14 @@ TEST_F(CurrencyTest, UnusableStoredBalancesReadAsZeroWithAWarning) {
     const char* warning;
   } cases[] = {
       {"text", [](rf::PrefsStore& p) { p.SetString("Currency", "lots"); }, 0,
-       "not stored as a float"},
-      {"int", [](rf::PrefsStore& p) { p.SetInt("Currency", 300); }, 0, "not stored as a float"},
+       "\"Currency\" is stored as a string, not a float; using 0"},
+      {"int", [](rf::PrefsStore& p) { p.SetInt("Currency", 300); }, 0,
+       "is stored as an int, not a float"},
       {"infinite", [](rf::PrefsStore& p) { p.SetFloat("Currency", INFINITY); }, 0, "holds inf"},
-      {"negative", [](rf::PrefsStore& p) { p.SetFloat("Currency", -5000); }, -5000, nullptr},
+      // Only spending past the balance by a direct call leaves it negative; the buttons never do.
+      {"negative", [](rf::PrefsStore& p) { p.SetFloat("Currency", -5000); }, 0,
+       "\"Currency\" holds -5000, below 0; using 0"},
+      {"usable", [](rf::PrefsStore& p) { p.SetFloat("Currency", 5000); }, 5000, nullptr},
   };
   for (const Case& c : cases) {
     SetUp();  // a fresh host, capture restarted
@@ -97,7 +108,7 @@ TEST_F(CurrencyTest, UnusableStoredBalancesReadAsZeroWithAWarning) {
     EXPECT_FLOAT_EQ(Stored(), c.read) << c.name << ": the first frame stores a usable balance";
     EXPECT_EQ(Warnings(c.warning ? c.warning : "Currency"), c.warning ? 1 : 0) << c.name;
   }
-  EXPECT_EQ(label->Text(), "-5000");
+  EXPECT_EQ(label->Text(), "5K");
 }
 
 TEST_F(CurrencyTest, WithoutAnIncomeUpgradeEarningIsUnmultiplied) {

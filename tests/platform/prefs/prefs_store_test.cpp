@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
@@ -22,6 +25,7 @@ namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
+using PrefValue = decltype(PrefEntry::value);
 
 // A second connection to the file, as another process or a player with an SQLite shell has.
 class RawDb {
@@ -70,6 +74,16 @@ bool SameValue(const PrefEntry& a, const PrefEntry& b) {
     return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b.value));
   }
   return a.value == b.value;
+}
+
+void Set(PrefsStore& store, const std::string& key, int v) {
+  store.SetInt(key, v);
+}
+void Set(PrefsStore& store, const std::string& key, float v) {
+  store.SetFloat(key, v);
+}
+void Set(PrefsStore& store, const std::string& key, const std::string& v) {
+  store.SetString(key, v);
 }
 
 int Errors() {
@@ -222,6 +236,12 @@ TEST_F(PrefsStoreTest, CorruptOrForeignFileIsMovedAsideAndReplaced) {
       {"no primary key", foreign("CREATE TABLE prefs(key TEXT, type INTEGER, value)"), false},
       {"extra column", foreign("CREATE TABLE Prefs(key TEXT PRIMARY KEY, type, value, x)"), false},
       {"view", foreign("CREATE VIEW prefs AS SELECT 'a' AS key, 1 AS type, 1 AS value"), false},
+      // Every text key is refused by an integer primary key, so no write could ever land.
+      {"integer key",
+       foreign("CREATE TABLE prefs(key INTEGER PRIMARY KEY, type INTEGER NOT NULL, value)"), false},
+      // A REAL value column turns every stored int into a float that no longer matches its type.
+      {"typed value", foreign("CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, value REAL)"),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,6 +308,13 @@ TEST_F(PrefsStoreTest, HandEditedRowsOfTheWrongTypeAreSkipped) {
   }
   EXPECT_EQ(store->List().size(), 1u);
   EXPECT_FALSE(Aside()) << "a file with readable rows and an extra table is ours";
+  // A read of a skipped key names the default it gives, once.
+  for (int read = 0; read < 2; ++read) EXPECT_EQ(store->GetInt("int_too_big", 1), 1);
+  EXPECT_EQ(log::CountCaptured(LogLevel::Warning,
+                               "preference \"int_too_big\" is unreadable in "
+                               "the file (int value 3000000000 is out of "
+                               "range); using 1"),
+            1);
   EXPECT_EQ(Errors(), 0);
 
   store->SetFloat("int_as_real", 1.0f);
@@ -296,13 +323,15 @@ TEST_F(PrefsStoreTest, HandEditedRowsOfTheWrongTypeAreSkipped) {
   EXPECT_EQ(log::CountCaptured(LogLevel::Warning, "'int_as_real'"), 1);
 }
 
-// A file another process holds in a write transaction: the store waits about a second, then
-// goes on in memory and never writes to it.
-TEST_F(PrefsStoreTest, LockedFileGoesOnInMemory) {
+// A file another process holds in a write transaction when the game starts: the store waits
+// about a second, goes on in memory, and keeps trying with a doubling backoff until the file is
+// free; then it takes in what the other process committed and writes its own changes.
+TEST_F(PrefsStoreTest, LockedAtOpenKeepsTryingWithBackoff) {
   struct Case {
     const char* name;
     bool wal;  // a file the store made; otherwise one with a rollback journal that blocks reads
   };
+  using namespace std::chrono_literals;
   for (const Case c : {Case{"wal journal", true}, Case{"rollback journal", false}}) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
@@ -315,84 +344,301 @@ TEST_F(PrefsStoreTest, LockedFileGoesOnInMemory) {
                 SQLITE_OK);
     }
     log::StartCapture();
-    {
-      RawDb other(file_);
-      ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-      auto store = Reopen();
-      EXPECT_EQ(log::CountCaptured(LogLevel::Error, file_.string() + "' (it is locked"), 1);
-      EXPECT_TRUE(store->Path().empty());
-      EXPECT_EQ(store->GetInt("kept", -1), c.wal ? 1 : -1) << "what could be read is kept";
-      store->SetInt("new", 2);
-      EXPECT_EQ(store->GetInt("new"), 2);
-      ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
-    }
+    RawDb other(file_);
+    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
     auto store = Reopen();
+    const auto opened = PrefsStore::Clock::now();
+    EXPECT_EQ(log::CountCaptured(LogLevel::Error, file_.string() + "' (it is locked"), 1);
+    EXPECT_EQ(store->Status().mode, PrefsMode::Retrying);
+    EXPECT_NE(store->Status().Line().find("NOT SAVED YET (it is locked"), std::string::npos)
+        << store->Status().Line();
+    EXPECT_TRUE(store->Path().empty());
+    EXPECT_EQ(store->GetInt("kept", -1), c.wal ? 1 : -1) << "what could be read is kept";
+    EXPECT_FALSE(store->SetInt("new", 2)) << "not on disk yet";
+    EXPECT_EQ(store->GetInt("new"), 2);
+
+    // Attempts fall due 1 s, then 2 s after the last one, while the lock is held.
+    const std::pair<std::chrono::milliseconds, int> polls[] = {
+        {900ms, 0}, {1100ms, 1}, {2900ms, 1}, {3200ms, 2}};
+    for (const auto& [after, retries] : polls) {
+      store->PollAt(opened + after);
+      EXPECT_EQ(store->Status().retries, retries) << after.count() << " ms";
+    }
+    EXPECT_EQ(store->Status().mode, PrefsMode::Retrying);
+
+    ASSERT_EQ(other.Exec("INSERT INTO prefs VALUES('theirs', 1, 5)"), SQLITE_OK);
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    store->PollAt(opened + 1h);
+    EXPECT_EQ(store->Status().mode, PrefsMode::Saving);
+    EXPECT_EQ(store->Path(), file_);
+    EXPECT_EQ(log::CountCaptured(LogLevel::Info, "written again"), 1);
+    EXPECT_EQ(store->GetInt("theirs"), 5) << "what the other process committed is seen";
+    EXPECT_TRUE(store->SetInt("later", 3));
+    store.reset();
+
+    store = Reopen();
     EXPECT_EQ(store->GetInt("kept"), 1);
-    EXPECT_FALSE(store->Has("new"));
+    EXPECT_EQ(store->GetInt("new"), 2);
+    EXPECT_EQ(store->GetInt("theirs"), 5);
+    EXPECT_EQ(store->GetInt("later"), 3);
+    EXPECT_EQ(Errors(), 1);
   }
 }
 
-// Writes made while another process holds the lock reach the file once it is free: with the next
-// write, or when the store closes.
-TEST_F(PrefsStoreTest, FailedWritesAreKeptAndSavedLater) {
-  for (const bool write_after : {true, false}) {
-    SCOPED_TRACE(write_after ? "next write" : "closing the store");
+// Writes made while another process holds the lock reach the file once it is free (with the next
+// write, at the next due retry, or when the store closes), and only the keys this process changed
+// are written: what the other process committed or deleted meanwhile stays as it left it.
+TEST_F(PrefsStoreTest, FailedWritesAreSavedLaterWithoutUndoingOtherWriters) {
+  enum class Then { NextWrite, Retry, Close };
+  struct Case {
+    const char* name;
+    Then then;
+  };
+  const Case cases[] = {
+      {"next write", Then::NextWrite}, {"retry", Then::Retry}, {"closing the store", Then::Close}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     testing::TempDir dir;
     file_ = dir / "prefs.db";
     log::StartCapture();
     auto store = Reopen();
-    store->SetInt("before", 1);
+    EXPECT_TRUE(store->SetInt("before", 1));
+    EXPECT_TRUE(store->SetInt("mine", 1));
     {
       RawDb other(file_);
       ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-      store->SetInt("during", 2);
-      store->SetFloat("Currency", 9.5f);
-      EXPECT_EQ(store->GetInt("during"), 2);
+      EXPECT_FALSE(store->SetInt("mine", 2));
+      EXPECT_FALSE(store->SetFloat("Currency", 9.5f));
+      EXPECT_EQ(store->GetInt("mine"), 2);
+      EXPECT_EQ(store->Status().mode, PrefsMode::Retrying);
       EXPECT_EQ(log::CountCaptured(LogLevel::Error, file_.string()), 1) << "one error per outage";
-      ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+      // What `rowfire prefs set` and a reset elsewhere commit while the game cannot write.
+      ASSERT_EQ(other.Exec("INSERT INTO prefs VALUES('theirs', 1, 5); DELETE FROM prefs WHERE "
+                           "key = 'before'; COMMIT"),
+                SQLITE_OK);
     }
-    if (write_after) {
-      store->SetInt("after", 3);
+    if (c.then == Then::NextWrite) {
+      EXPECT_TRUE(store->SetInt("after", 3));
+    }
+    if (c.then == Then::Retry) {
+      store->PollAt(PrefsStore::Clock::now() + std::chrono::hours(1));
+      EXPECT_EQ(store->Status().mode, PrefsMode::Saving);
+    }
+    if (c.then != Then::Close) {
       EXPECT_EQ(log::CountCaptured(LogLevel::Info, "written again"), 1);
     }
     store.reset();
     store = Reopen();
-    EXPECT_EQ(store->GetInt("before"), 1);
-    EXPECT_EQ(store->GetInt("during"), 2);
+    EXPECT_EQ(store->GetInt("before", -1), -1) << "a key deleted elsewhere is not put back";
+    EXPECT_EQ(store->GetInt("theirs"), 5) << "a key written elsewhere survives the catch-up";
+    EXPECT_EQ(store->GetInt("mine"), 2);
     EXPECT_EQ(store->GetFloat("Currency"), 9.5f);
-    EXPECT_EQ(store->GetInt("after", -1), write_after ? 3 : -1);
+    EXPECT_EQ(store->GetInt("after", -1), c.then == Then::NextWrite ? 3 : -1);
     EXPECT_EQ(Errors(), 1);
   }
 }
 
+// A reset this process could not write yet still clears the file first, and takes the keys it
+// wrote after the reset with it.
+TEST_F(PrefsStoreTest, FailedResetIsSavedLater) {
+  auto store = Reopen();
+  store->SetInt("level", 4);
+  {
+    RawDb other(file_);
+    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    EXPECT_FALSE(store->DeleteAll());
+    EXPECT_FALSE(store->SetInt("SoundOn", 0));
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+  }
+  store.reset();
+  store = Reopen();
+  EXPECT_EQ(store->GetInt("level", -1), -1);
+  EXPECT_EQ(store->GetInt("SoundOn", -1), 0);
+}
+
+// Nothing that is not a regular file is opened; a FIFO in particular must not block the game.
 TEST_F(PrefsStoreTest, UnusablePathGoesOnInMemory) {
   struct Case {
     const char* name;
-    const char* blocker;  // made before opening, in the way of the file
-    bool blocker_is_folder;
+    std::function<void(const fs::path& dir)> make;  // puts something in the way
     const char* file;
+    const char* reason;
   };
   const Case cases[] = {
-      {"the file is a folder", "prefs.db", true, "prefs.db"},
-      {"the folder is a file", "rowfire", false, "rowfire/prefs.db"},
+      {"the file is a folder", [](const fs::path& d) { fs::create_directory(d / "prefs.db"); },
+       "prefs.db", "a folder"},
+      {"the folder is a file", [](const fs::path& d) { WriteBytes(d / "rowfire", "x"); },
+       "rowfire/prefs.db", "cannot create its folder"},
+      {"a link to /dev/null",
+       [](const fs::path& d) { fs::create_symlink("/dev/null", d / "prefs.db"); }, "prefs.db",
+       "a character device"},
+      {"a FIFO", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "prefs.db").c_str(), 0600), 0); },
+       "prefs.db", "a FIFO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
-    if (c.blocker_is_folder) {
-      fs::create_directory(dir / c.blocker);
-    } else {
-      WriteBytes(dir / c.blocker, "x");
-    }
+    c.make(dir.path());
     file_ = dir / c.file;
     log::StartCapture();
+    alarm(60);  // a hang ends the test program instead of stalling the suite
     auto store = Reopen();
+    alarm(0);
     EXPECT_EQ(log::CountCaptured(LogLevel::Error, file_.string()), 1);
+    EXPECT_EQ(store->Status().mode, PrefsMode::Unsaved);
+    EXPECT_NE(store->Status().reason.find(c.reason), std::string::npos) << store->Status().reason;
+    EXPECT_NE(store->Status().Line().find("progress will not be saved"), std::string::npos);
     EXPECT_TRUE(store->Path().empty());
-    store->SetString("name", "kept");
-    EXPECT_EQ(store->GetString("name"), "kept");
+    EXPECT_FALSE(store->SetString("name", "kept"));
+    EXPECT_FALSE(store->DeleteAll());
+    EXPECT_FALSE(store->SetInt("level", 2));
+    EXPECT_EQ(store->GetInt("level"), 2) << "the game goes on with the value in memory";
+    store->PollAt(PrefsStore::Clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(store->Status().mode, PrefsMode::Unsaved) << "nothing to retry";
+    store.reset();
     EXPECT_EQ(Errors(), 1);
   }
+}
+
+// A store the player cannot write (file 0444, folder 0555, or both) is read, and every write says
+// it failed. Root may write whatever the mode bits say, so as root the check runs in a child that
+// has become an ordinary user.
+TEST_F(PrefsStoreTest, ReadOnlyStoreIsReadAndNeverWritten) {
+  struct Case {
+    const char* name;
+    fs::perms file;
+    fs::perms folder;
+  };
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                       fs::perms::others_read;
+  const fs::perms ro = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms ro_folder =
+      ro | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  const fs::perms rw_folder = ro_folder | fs::perms::owner_write;
+  const Case cases[] = {
+      {"file 0444", ro, rw_folder},
+      {"folder 0555", rw, ro_folder},
+      {"both", ro, ro_folder},
+  };
+  // Empty when every check holds, else the first that failed.
+  const auto check = [](const fs::path& file) -> std::string {
+    log::StartCapture();
+    auto store = PrefsStore::Open(file);
+    if (store->GetInt("level") != 3) return "level reads " + std::to_string(store->GetInt("level"));
+    if (store->GetFloat("Currency") != 120.5f) return "Currency is not read";
+    if (store->Status().mode != PrefsMode::ReadOnly)
+      return "not read-only: " + store->Status().Line();
+    if (store->Status().Line().find("progress will not be saved") == std::string::npos)
+      return "line: " + store->Status().Line();
+    if (log::CountCaptured(LogLevel::Warning, "read-only") != 1) return "no warning";
+    if (store->SetInt("level", 4)) return "a write reported success";
+    if (store->GetInt("level") != 4) return "the game does not go on in memory";
+    if (store->DeleteAll()) return "the reset reported success";
+    return {};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    file_ = dir / "rowfire/prefs.db";
+    {
+      auto store = Reopen();
+      store->SetInt("level", 3);
+      store->SetFloat("Currency", 120.5f);
+    }
+    const std::string before = ReadBytes(file_);
+    fs::permissions(file_, c.file);
+    fs::permissions(file_.parent_path(), c.folder);
+    std::string failure;
+    if (geteuid() != 0) {
+      failure = check(file_);
+    } else {
+      int pipe_fds[2];
+      ASSERT_EQ(pipe(pipe_fds), 0);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(pipe_fds[0]);
+        std::string result = "cannot become an ordinary user";
+        if (setgid(65534) == 0 && setuid(65534) == 0) result = check(file_);
+        if (write(pipe_fds[1], result.data(), result.size()) < 0) _exit(2);
+        _exit(0);
+      }
+      close(pipe_fds[1]);
+      char buf[512];
+      ssize_t got = 0;
+      while ((got = read(pipe_fds[0], buf, sizeof buf)) > 0) failure.append(buf, size_t(got));
+      close(pipe_fds[0]);
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(failure, "");
+    fs::permissions(file_.parent_path(), rw_folder);
+    fs::permissions(file_, rw);
+    EXPECT_TRUE(ReadBytes(file_) == before) << "the file was not touched";
+    EXPECT_EQ(Reopen()->GetInt("level"), 3);
+  }
+}
+
+// Values that break their key's rule read as the caller's default, with one warning per key that
+// names the key and the default; a valid write makes the key readable again.
+TEST_F(PrefsStoreTest, RulesReadBrokenValuesAsTheDefault) {
+  const auto rules = [](std::string_view key) -> std::optional<PrefRule> {
+    if (key == "flag") return PrefRule{PrefType::Int, 0, 1};
+    if (key == "amount")
+      return PrefRule{PrefType::Float, 0, std::numeric_limits<double>::infinity()};
+    if (key == "tuning") return PrefRule{PrefType::Float};
+    if (key == "order") return PrefRule{PrefType::String};
+    return std::nullopt;
+  };
+  struct Case {
+    const char* key;
+    PrefValue stored;
+    PrefValue read;       // with the default below, of the rule's type
+    const char* warning;  // nullptr: none
+  };
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"flag", 1, 1, nullptr},
+      {"flag", INT_MAX, 1, "preference \"flag\" holds 2147483647, outside 0..1; using 1"},
+      {"flag", -1, 1, "holds -1, outside 0..1; using 1"},
+      {"flag", 0.5f, 1, "preference \"flag\" is stored as a float, not an int; using 1"},
+      {"amount", 12.5f, 12.5f, nullptr},
+      {"amount", -1.0f, 7.0f, "preference \"amount\" holds -1, below 0; using 7"},
+      {"amount", kInf, 7.0f, "holds inf, not a finite number; using 7"},
+      {"tuning", -kInf, 7.0f, "preference \"tuning\" holds -inf, not a finite number; using 7"},
+      {"tuning", FLT_MAX, FLT_MAX, nullptr},
+      {"order", std::string("1,2"), std::string("1,2"), nullptr},
+      {"order", 5, std::string("dflt"), "preference \"order\" is stored as an int, not a string"},
+      {"free", 5, 5, nullptr},  // no rule: read as stored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " stored as " + std::to_string(c.stored.index()));
+    log::StartCapture();
+    auto store = PrefsStore::OpenInMemory();
+    std::visit([&](const auto& v) { Set(*store, c.key, v); }, c.stored);
+    store->SetRules(rules);  // rules installed after the values were loaded still apply
+    for (int read = 0; read < 2; ++read) {
+      if (std::holds_alternative<int>(c.read)) {
+        EXPECT_EQ(store->GetInt(c.key, 1), std::get<int>(c.read));
+      } else if (std::holds_alternative<float>(c.read)) {
+        EXPECT_EQ(store->GetFloat(c.key, 7.0f), std::get<float>(c.read));
+      } else {
+        EXPECT_EQ(store->GetString(c.key, "dflt"), std::get<std::string>(c.read));
+      }
+    }
+    EXPECT_EQ(log::CountCaptured(LogLevel::Warning, ""), c.warning ? 1 : 0);
+    if (c.warning) {
+      EXPECT_EQ(log::CountCaptured(LogLevel::Warning, c.warning), 1);
+    }
+  }
+
+  auto store = PrefsStore::OpenInMemory();
+  store->SetRules(rules);
+  store->SetInt("flag", 9);
+  EXPECT_EQ(store->GetInt("flag", 1), 1);
+  store->SetInt("flag", 0);
+  EXPECT_EQ(store->GetInt("flag", 1), 0) << "a valid write is read again";
 }
 
 TEST_F(PrefsStoreTest, InMemoryStoreTouchesNoFile) {
