@@ -15,4 +15,6 @@ targets=()
 cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
+# -l: on a machine shared by several builds, start no new compile while the load is above the
+# core count.
+cmake --build --preset "$preset" -j "$jobs" "${targets[@]}" -- -l "$jobs"

@@ -24,7 +24,8 @@ std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options);
 // Registers the component types of the host modules and of the game (idempotent).
 void RegisterAllTypes();
 
-// Scene files by index, from data/scenes/index.json: the home scene first, then the game.
+// Scene files by index, from data/scenes/index.json: the home scene first, then the game, then
+// the runner test.
 std::vector<std::string> SceneList();
 inline constexpr int kHomeSceneIndex = 0;
 inline constexpr int kGameSceneIndex = 1;

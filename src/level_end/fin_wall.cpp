@@ -10,6 +10,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/time_manager.h"
 #include "level_end/level_end.h"
+#include "platform/audio/audio.h"
 #include "platform/haptics/haptics.h"
 #include "platform/host.h"
 #include "platform/physics/collider.h"
@@ -78,6 +79,7 @@ void FinWall::Hit(float damage) {
           0,
           std::clamp(renderer->BlendShapeWeight(0) + _blendshapeincrease * d, 0.0f, kFullDeform));
   SetWallHealth(std::clamp(_wallHealth - d, 0.0f, kMaxHealth));
+  rf::Audio::Play(rf::Sfx::WallHit, 0.7f);
   if (_wallHealth < kStanding) Collapse();
 }
 
@@ -106,6 +108,8 @@ void FinWall::Collapse() {
   }
   if (rf::TextLabel* label = WallHealthText.Get()) label->GetNode()->SetActive(false);
   Rumble();
+  rf::Audio::Play(rf::Sfx::WallBreak);
+  rf::Haptics::PlayPattern(rf::haptic_patterns::kWallBreak);
 }
 
 void FinWall::Feedback(const rf::Vec3& at) {

@@ -67,6 +67,9 @@ Host* Host::CurrentOrNull() {
 }
 
 bool Host::LoadSceneFile(const std::string& data_path) {
+  // A listed scene loaded by its file becomes the active one, so that reloading it reloads it.
+  for (size_t i = 0; i < options_.scenes.size(); ++i)
+    if (options_.scenes[i] == data_path) active_scene_ = static_cast<int>(i);
   last_issues_.clear();
   for (auto& m : modules_) m->BeforeSceneUnload();
   scene_->UnloadForSceneLoad();

@@ -81,7 +81,7 @@ class Host {
   // Loads the scene with that index now (end-of-frame semantics are the caller's). False, with
   // the problems logged, when the file is missing or bad; the old scene is gone either way.
   bool LoadScene(int index);
-  // Loads a scene file directly (tests, tools).
+  // Loads a scene file directly (tests, tools); a file of the scene list becomes the active scene.
   bool LoadSceneFile(const std::string& data_path);
   void RequestSceneLoad(int index) { requested_scene_ = index; }
   void ReloadActiveScene() { RequestSceneLoad(active_scene_); }

@@ -6,6 +6,7 @@
 #include "feedback/particle_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/time_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/host.h"
 #include "platform/physics/collider.h"
 #include "platform/render/text_label.h"
@@ -63,6 +64,7 @@ void WeaponController::OnTriggerEnter(rf::Collider& other) {
 
 void WeaponController::PickUpMoney(rf::Collider& money) {
   money.SetEnabled(false);
+  rf::Audio::Play(rf::Sfx::Coin);
   rf::Host& host = rf::Host::Current();
   rf::Node* self = GetNode();
   const EX_GameManager* game = EX_GameManager::Instance();
@@ -87,6 +89,7 @@ void WeaponController::Collect(rf::Node* otherWeapon) {
   if (rf::TextLabel* label = _levelText.Get())
     rf::Tween::Scale(label->GetNode(), 1.0f, kLabelScaleTime);
   HideFillBar();
+  rf::Audio::Play(rf::Sfx::Collect);
   rf::Node* row = otherWeapon->Parent();
   GetNode()->SetParent(row);
   rf::Tween::MoveLocalZ(GetNode(), 0.0f, kJoinTime);

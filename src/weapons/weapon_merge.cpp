@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "framework/ex_game_manager.h"
+#include "platform/audio/audio.h"
+#include "platform/haptics/haptics.h"
 #include "platform/host.h"
 #include "platform/tween/tween.h"
+#include "player/camera_manager.h"
 #include "weapons/weapon_controller.h"
 #include "weapons/weapon_hooks.h"
 
@@ -55,6 +58,9 @@ void Finish(WeaponController& gone, WeaponController& survivor, bool door) {
   survivor.EvolveAndFire(survivor.CurrentLevel() + 1, door);
   if (!door) rf::Tweens::Complete(gone.GetNode());
   PlayMergeEffect(survivor);
+  rf::Audio::Play(rf::Sfx::Merge);
+  rf::Haptics::PlayPattern(rf::haptic_patterns::kMerge);
+  if (auto* camera = EX_CameraManager::Instance()) camera->Punch(4.0f, 0.22f);
   rf::Host::Current().GetScene().Destroy(gone.GetNode());
 }
 

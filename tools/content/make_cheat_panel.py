@@ -1,25 +1,17 @@
 #!/usr/bin/env python3
 """Writes data/templates/ui/cheat_panel.json: the hidden developer panel on a canvas of its own.
 
-The canvas sorts above the game's screens, so its two invisible corner tap areas take the pointer
+The canvas sorts above the game's screens, so its two invisible edge tap areas take the pointer
 before the start screen does; the panel's backdrop covers everything while it is open. The
 CheatManager sits on the canvas root, so every scene that places this template gets the panel.
 """
 import json
 import os
 
+from overlay_nodes import rect, text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-CODE = "LLRRLR"  # left, left, right, right, left, right: the top corners of the start screen
-
-
-def rect(anchor_min, anchor_max, pivot, size):
-    return {"type": "UiRect", "anchorMin": anchor_min, "anchorMax": anchor_max, "pivot": pivot,
-            "sizeDelta": size}
-
-
-def text(value, size, color="#ffffffff"):
-    return {"type": "UiText", "text": value, "fontSize": size, "color": color, "outlineWidth": 4,
-            "alignment": "center"}
+CODE = "LLRRLR"  # left, left, right, right, left, right: the two edges of the start screen
 
 
 def node(name, components, children=(), active=True):
@@ -35,14 +27,17 @@ def panel_button(name, y, caption, call, color):
     b = node(name, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [640, 130]),
                     {"type": "UiImage", "color": color, "cornerRadius": 32, "raycastTarget": True},
                     {"type": "UiButton", "onClick": [call]}],
-             [node("Label", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0]), text(caption, 56)])])
+             [node("Label", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0]),
+                             text(caption, 56, outline=4)])])
     b["position"] = [0, y, 0]
     return b
 
 
-def tap_area(name, corner, call):
-    # Coloured here so the layout reads in an editor; the manager makes it transparent at start.
-    return node(name, [rect(corner, corner, corner, [260, 260]),
+def tap_area(name, side, call):
+    # Halfway up an edge, where the start screen shows only the track: the corners hold the
+    # settings and money. Coloured here so the layout reads in an editor; the manager makes it
+    # transparent at start.
+    return node(name, [rect(side, side, side, [180, 320]),
                        {"type": "UiImage", "color": "#ff00ff55", "raycastTarget": True},
                        {"type": "UiButton", "onClick": [call]}])
 
@@ -58,7 +53,7 @@ BUTTONS = [
 ]
 
 title = node("Title", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [900, 140]),
-                       text("DEVELOPER", 84, "#ffe14dff")])
+                       text("DEVELOPER", 84, "#ffe14dff", outline=4)])
 title["position"] = [0, 620, 0]
 panel_children = [title] + [panel_button(name, 420 - 165 * i, caption, call, color)
                             for i, (name, caption, call, color) in enumerate(BUTTONS)]
@@ -74,8 +69,8 @@ root = {
     ],
     "children": [
         node("Buttons", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0])], [
-            tap_area("Left", [0, 1], "CheatManager.AddLeft"),
-            tap_area("Right", [1, 1], "CheatManager.AddRight"),
+            tap_area("Left", [0, 0.5], "CheatManager.AddLeft"),
+            tap_area("Right", [1, 0.5], "CheatManager.AddRight"),
         ]),
         # Invisible, bottom-right: toggles the speed mode while the panel's switch shows it.
         node("SpeedButton", [rect([1, 0], [1, 0], [1, 0], [220, 220]),

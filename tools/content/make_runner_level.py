@@ -10,6 +10,8 @@ fenced floor; a tap starts the run, a drag turns it. Play it with
 import json
 import os
 
+from overlay_nodes import rect, text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LENGTH = 160  # metres of floor, from z = -10
 
@@ -48,16 +50,6 @@ def track():
         finish,
         box("EndWall", [0, 1, LENGTH - 9], [9, 2, 0.5], "#5a6270", "Runner End"),
     ]}}
-
-
-def rect(anchor_min, anchor_max, pivot, size):
-    return {"type": "UiRect", "anchorMin": anchor_min, "anchorMax": anchor_max, "pivot": pivot,
-            "sizeDelta": size}
-
-
-def text(value, size, color="#ffffffff"):
-    return {"type": "UiText", "text": value, "fontSize": size, "color": color, "outlineWidth": 5,
-            "alignment": "center"}
 
 
 def mesh(name, mesh_name, pos, scale, material, color):

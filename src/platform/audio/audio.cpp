@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/audio/mixer.h"
 #include "platform/core/log.h"
 
@@ -20,7 +22,25 @@ bool warned_no_device = false;
 
 }  // namespace
 
+double AudioSystem::MinInterval(Sfx sfx) {
+  // Effects that many guns or bullets raise at once would otherwise merge into noise.
+  switch (sfx) {
+    case Sfx::Shot:
+      return kMinShotInterval;
+    case Sfx::Hit:
+    case Sfx::Coin:
+      return 0.04;
+    case Sfx::WallHit:
+      return 0.07;
+    default:
+      return 0.0;
+  }
+}
+
+namespace {}  // namespace
+
 AudioSystem::AudioSystem(bool open_device) {
+  std::fill(std::begin(last_played_), std::end(last_played_), -1.0);
   if (!open_device) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (!warned_no_device)
@@ -65,10 +85,9 @@ void AudioSystem::Play(Sfx sfx, float volume) {
   int& count = per_sfx_[static_cast<int>(sfx)];
   if (count >= kMaxSameSfxPerFrame) return;
   const double now = Now();
-  if (sfx == Sfx::Shot) {
-    if (last_shot_ >= 0.0 && now - last_shot_ < kMinShotInterval) return;
-    last_shot_ = now;
-  }
+  double& last = last_played_[static_cast<int>(sfx)];
+  if (last >= 0.0 && now - last < MinInterval(sfx)) return;
+  last = now;
   ++count;
   ++plays_this_frame_;
   if (recording_) recorded_.push_back({sfx, volume, now});

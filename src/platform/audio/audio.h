@@ -40,6 +40,8 @@ class AudioSystem : public Subsystem {
   Mixer* GetMixer() const { return mixer_.get(); }
   // The recorder keeps every effect played from now on, for tests and the debug panel.
   void SetRecording(bool on);
+  // Shortest time between two plays of one effect (host unscaled time); 0: no limit.
+  static double MinInterval(Sfx sfx);
   const std::vector<PlayedSfx>& Recorded() const { return recorded_; }
 
  private:
@@ -47,7 +49,7 @@ class AudioSystem : public Subsystem {
 
   std::vector<PlayedSfx> recorded_;
   bool recording_ = false;
-  double last_shot_ = -1.0;
+  double last_played_[static_cast<int>(Sfx::Count)];
   std::unique_ptr<Mixer> mixer_;
   uint32_t device_ = 0;
   bool listener_on_ = true;

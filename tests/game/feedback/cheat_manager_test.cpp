@@ -8,6 +8,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
 #include "platform/overlay/overlay.h"
+#include "platform/overlay/ui_button.h"
 #include "platform/overlay/ui_image.h"
 #include "platform/overlay/ui_text.h"
 #include "platform/reflect/operations.h"
@@ -82,7 +83,7 @@ TEST_F(CheatManagerTest, TheWholeKeptTapListMustEqualTheCode) {
   }
 }
 
-TEST_F(CheatManagerTest, TheInvisibleCornersOfTheStartScreenTakeTheCode) {
+TEST_F(CheatManagerTest, TheInvisibleEdgeAreasTakeTheCodeAndHideNoOtherControl) {
   Launch();
   rf::Node* buttons = cheats->Buttons.Get();
   rf::Node* left = buttons->Find("Left");
@@ -95,7 +96,22 @@ TEST_F(CheatManagerTest, TheInvisibleCornersOfTheStartScreenTakeTheCode) {
     EXPECT_TRUE(overlay->ClickAt(ScreenCentre(c == 'L' ? left : right)));
   EXPECT_TRUE(PanelOpen());
   EXPECT_TRUE(Paused());
-  EXPECT_EQ(EX_GameManager::Instance()->state, GameState::Pause) << "corner taps do not start";
+  EXPECT_EQ(EX_GameManager::Instance()->state, GameState::Pause) << "edge taps do not start";
+  // The panel's canvas takes the pointer first: its tap areas must leave every control of the
+  // start screen reachable (the full-screen start control aside).
+  for (const auto& item : overlay->Items()) {
+    auto* control = item.node->GetComponent<rf::UiButton>();
+    if (!control || !item.node->ActiveInHierarchy() || item.node->IsDescendantOf(cheats->GetNode()))
+      continue;
+    const rf::Vec2 size = item.max - item.min;
+    if (size.x >= rf::Input::ScreenSize().x && size.y >= rf::Input::ScreenSize().y) continue;
+    for (rf::Node* area : {left, right})
+      for (const auto& a : overlay->Items())
+        if (a.node == area)
+          EXPECT_FALSE(a.min.x < item.max.x && item.min.x < a.max.x && a.min.y < item.max.y &&
+                       item.min.y < a.max.y)
+              << area->Name() << " covers " << item.node->Name();
+  }
 }
 
 TEST_F(CheatManagerTest, AnOpenPanelReopensAfterAReloadAndAClosedOneStaysClosed) {

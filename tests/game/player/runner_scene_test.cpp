@@ -54,5 +54,13 @@ TEST_F(RunnerSceneTest, ADragToTheRightTurnsItRightAndItRunsOnTheFloor) {
   EXPECT_NEAR(Position().y, y0, 0.1f) << "its own gravity holds it on the floor";
 }
 
+TEST_F(RunnerSceneTest, AReloadPlaysTheRunnerSceneAgain) {
+  host->ReloadActiveScene();
+  host->Frame();
+  host->Frame();
+  EXPECT_NE(scene().FindComponent<PlayerRunnerController>(), nullptr)
+      << "a replay or a level jump stays in this scene";
+}
+
 }  // namespace
 }  // namespace rowfire

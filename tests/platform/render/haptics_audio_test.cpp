@@ -168,27 +168,27 @@ TEST_F(AudioTest, TheListenerSwitchFollowsTheCamerasListener) {
   EXPECT_EQ(audio->PlaysThisFrame(), 0) << "nothing plays while the listener is off";
   ASSERT_TRUE(LoadNodes("[]"));
   EXPECT_TRUE(audio->ListenerEnabled()) << "a scene without listeners is heard";
-  for (int i = 0; i < 5; ++i) Audio::Play(Sfx::Hit);
+  for (int i = 0; i < 5; ++i) Audio::Play(Sfx::Merge);
   EXPECT_EQ(audio->PlaysThisFrame(), 2) << "a burst of one effect in one frame is capped";
 }
 
-TEST(AudioRateTest, ShotsAreHeardAtMostEveryFiftyMillisecondsAndOthersPass) {
+TEST(AudioRateTest, ShotsAreHeardAtMostEveryFiftyMillisecondsAndJinglesPass) {
   Host host;
   AudioSystem* audio = host.Add(std::make_unique<AudioSystem>(false));
   audio->SetRecording(true);
   for (int frame = 0; frame < 30; ++frame) {  // half a second, six guns firing every frame
     for (int gun = 0; gun < 6; ++gun) Audio::Play(Sfx::Shot);
-    Audio::Play(Sfx::Coin);
+    Audio::Play(Sfx::Merge);
     host.Frame();
   }
-  int shots = 0, coins = 0;
+  int shots = 0, merges = 0;
   for (const PlayedSfx& p : audio->Recorded()) {
     shots += p.sfx == Sfx::Shot;
-    coins += p.sfx == Sfx::Coin;
+    merges += p.sfx == Sfx::Merge;
   }
   EXPECT_GE(shots, 8);
   EXPECT_LE(shots, 11);
-  EXPECT_EQ(coins, 30);
+  EXPECT_EQ(merges, 30);
   for (size_t i = 1; i < audio->Recorded().size(); ++i)
     ASSERT_GE(audio->Recorded()[i].time, audio->Recorded()[i - 1].time);
 }
