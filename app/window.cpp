@@ -1,8 +1,12 @@
 #include "app/window.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/overlay/overlay.h"
@@ -40,21 +44,52 @@ bool LoadScene(rf::Host& host, const WindowOptions& o) {
   return o.scene.empty() ? host.LoadScene(o.scene_index) : host.LoadSceneFile(o.scene);
 }
 
+// The work time of the last frames (game frame, render and swap; not the pacing sleep), logged
+// when the window closes: what the F1 panel shows, in a form a script can read.
+class FrameTimes {
+ public:
+  static constexpr size_t kKept = 300;
+  void Add(double ms) {
+    if (ms_.size() == kKept) ms_.erase(ms_.begin());
+    ms_.push_back(ms);
+  }
+  void Log() const {
+    if (ms_.empty()) return;
+    std::vector<double> sorted = ms_;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0.0;
+    for (double v : sorted) sum += v;
+    const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    rf::log::Info(fmt::format("window: frame time over the last {} frames: mean {:.2f} ms, p95 "
+                              "{:.2f} ms, max {:.2f} ms",
+                              sorted.size(), sum / sorted.size(), p95, sorted.back()));
+  }
+
+ private:
+  std::vector<double> ms_;
+};
+
 int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
   const bool screenshot = !o.screenshot.empty();
   const int frames = screenshot && o.frames <= 0 ? 1 : o.frames;
+  FrameTimes times;
   auto last = Clock::now();
   for (int frame = 1; !host.QuitRequested(); ++frame) {
     const auto start = Clock::now();
     const double elapsed = std::chrono::duration<double>(start - last).count();
     last = start;
-    host.Frame(screenshot ? 1.0 / 60.0 : elapsed);
+    host.Frame(screenshot || o.fixed_step ? 1.0 / 60.0 : elapsed);
     const bool last_frame = frames > 0 && frame >= frames;
-    if (screenshot && last_frame) return WriteScreenshot(display, o.screenshot) ? 0 : 2;
+    if (screenshot && last_frame) {
+      times.Log();
+      return WriteScreenshot(display, o.screenshot) ? 0 : 2;
+    }
     display.Swap();
+    times.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (last_frame) break;
     if (!screenshot) Pace(start);
   }
+  times.Log();
   return 0;
 }
 
