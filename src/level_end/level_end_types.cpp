@@ -1,6 +1,7 @@
 #include "framework/game_types.h"
 #include "level_end/fin_wall.h"
 #include "level_end/level_end.h"
+#include "level_end/wall_palette.h"
 #include "platform/reflect/registry.h"
 #include "platform/reflect/template_codec.h"
 #include "platform/render/mesh_renderer.h"
@@ -24,6 +25,7 @@ void RegisterLevelEndTypes() {
       .Field("Armor", &FinWall::Armor)
       .Field("WallRenderers", &FinWall::WallRenderers)
       .Field("_blendshapeincrease", &FinWall::_blendshapeincrease);
+  Registry::Component<WallPalette>("WallPalette").Field("colors", &WallPalette::colors);
 }
 
 }  // namespace rowfire

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the finish road templates under data/templates/finish/.
 
-road.json  one road section: child 0 the road surface (a unit plane the road scales to the
-           section), child 1 the wall group: three walls side by side across the road, each a
+road.json  one road section, its walls tinted by its place along the road: child 0 the road
+           surface (a unit plane the road scales to the section), child 1 the wall group: three walls side by side across the road, each a
            low base and a tall upper block (both dent under fire), its health in big type in front,
            an armour plating shown on armoured walls, and a gold coin hidden inside the upper
            block that drops loose when the wall collapses.
@@ -90,9 +90,15 @@ def wall(name, x):
     }
 
 
+# One colour a section, warm to hot to deep, so the walls visibly harden along the road.
+PALETTE = ["#ffb347", "#ff7b54", "#ff5e7e", "#e8489a", "#b04ad8", "#7b5cff", "#4a7dff",
+           "#2fb6e8", "#2ecf9a", "#8fd14f", "#f2c12e", "#f28c28", "#e0483a"]
+
+
 def road():
     return {
         "name": "FinRoad",
+        "components": [{"type": "WallPalette", "colors": PALETTE}],
         "children": [
             {"name": "Road", "position": [0, 0.01, 0], "components": [
                 renderer("plane", "Fin Road", "#9fb4d6", mainTexture="textures/road.png",
