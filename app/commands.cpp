@@ -62,10 +62,18 @@ int RunGame(const std::vector<std::string>& args) {
   }
   const bool screenshot = flags.Has("--screenshot");
   const bool headless = !screenshot && (flags.Has("--headless") || !HasDisplay());
+  // A script brings its frames, seed and preferences (the flags still win) in every mode, and
+  // keeps its preferences in memory: a scripted run never changes the player's progress.
+  std::shared_ptr<const Scenario> script;
+  if (auto file = flags.Value("--script")) {
+    script = LoadScenarioFile(*file, frames, seed);
+    if (!script) return 2;
+  }
   GameHostOptions options;
   options.headless = headless;
-  options.seed = LaunchSeed(seed);
-  options.prefs_path = rf::PrefsStore::DefaultPath();
+  options.seed = script && script->seed_given ? script->seed : LaunchSeed(seed);
+  options.prefs_path = script ? std::filesystem::path() : rf::PrefsStore::DefaultPath();
+  options.script = script;
   auto host = CreateGameHost(options);
   rf::log::Info("random seed " + std::to_string(options.seed) + " (replay with --seed " +
                 std::to_string(options.seed) + ")");
@@ -74,14 +82,12 @@ int RunGame(const std::vector<std::string>& args) {
   auto analytics_file = std::make_shared<rf::JsonLinesFile>(rf::JsonLinesFile::DefaultPath());
   host->Add<rf::PublisherAnalytics>(std::make_unique<rf::JsonLinesAnalytics>(analytics_file));
   host->Add<rf::SocialAnalytics>(std::make_unique<rf::JsonLinesSocialAnalytics>(analytics_file));
-  if (auto script = flags.Value("--script")) {
-    auto scenario = LoadScenarioFile(*script);
-    if (!scenario) return 2;
-    AttachScenarioInput(*host, scenario);
-  }
+  const std::optional<int> script_frames =
+      script && script->frames_given ? std::optional<int>(script->frames) : std::nullopt;
   if (!headless) {
     WindowOptions window;
-    window.frames = static_cast<int>(frames.value_or(0));
+    window.frames = script_frames.value_or(static_cast<int>(frames.value_or(0)));
+    window.fixed_step = script != nullptr;
     window.screenshot = flags.Value("--screenshot").value_or("");
     window.scene = flags.Value("--scene").value_or("");
     window.hidden = flags.Has("--hidden");
@@ -96,7 +102,7 @@ int RunGame(const std::vector<std::string>& args) {
     return 1;
   }
   PrintLevelSummary();
-  const int count = static_cast<int>(frames.value_or(600));
+  const int count = script_frames.value_or(static_cast<int>(frames.value_or(600)));
   host->RunFrames(count);
   std::printf("headless run: %d frames, %.2f s of game time\n", count, rf::Time::GameTime());
   host->Quit();

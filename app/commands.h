@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@ namespace rowfire {
 struct Scenario;
 }
 namespace rowfire::app {
-// Reads and checks a scenario script; null (problems printed) when it is unusable.
-std::shared_ptr<const rowfire::Scenario> LoadScenarioFile(const std::string& file);
+// Reads and checks a scenario script, the flags' frames and seed taking the place of its own;
+// null (problems printed) when it is unusable.
+std::shared_ptr<rowfire::Scenario> LoadScenarioFile(const std::string& file,
+                                                    std::optional<int64_t> frames,
+                                                    std::optional<int64_t> seed);
 
 }  // namespace rowfire::app

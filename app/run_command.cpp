@@ -1,43 +1,56 @@
 // rowfire run --script FILE.json [--frames N] [--seed S] [--dump OUT.json] [--store]
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/commands.h"
 #include "app/options.h"
 #include "framework/game_host.h"
 #include "framework/scenario.h"
 #include "platform/core/log.h"
+#include "platform/reflect/template_library.h"
 
 namespace rowfire::app {
 namespace {
 
 bool ReadScript(const std::string& file, rf::reflect::Json& out) {
-  std::ifstream in(file);
-  if (!in) {
-    std::fprintf(stderr, "rowfire run: cannot read script %s\n", file.c_str());
+  std::ifstream in(file, std::ios::binary);
+  std::error_code ec;
+  // Only a plain file: a FIFO would block the run, a folder would read as nothing.
+  if (!std::filesystem::is_regular_file(file, ec) || !in) {
+    std::fprintf(stderr, "rowfire: cannot read script %s\n", file.c_str());
     return false;
   }
-  try {
-    out = rf::reflect::Json::parse(in);
-  } catch (const rf::reflect::Json::parse_error& e) {
-    std::fprintf(stderr, "rowfire run: %s: not valid JSON: %s\n", file.c_str(), e.what());
-    return false;
-  }
-  return true;
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<rf::reflect::Issue> issues;
+  if (rf::reflect::ParseText(text.str(), file, out, issues)) return true;
+  for (const auto& issue : issues) std::fprintf(stderr, "%s\n", issue.ToString().c_str());
+  return false;
 }
 
 }  // namespace
 
-std::shared_ptr<const Scenario> LoadScenarioFile(const std::string& file) {
+std::shared_ptr<Scenario> LoadScenarioFile(const std::string& file, std::optional<int64_t> frames,
+                                           std::optional<int64_t> seed) {
+  RegisterAllTypes();  // calls are checked against the operations the game registers
   rf::reflect::Json json;
   if (!ReadScript(file, json)) return nullptr;
   auto scenario = std::make_shared<Scenario>();
   std::vector<rf::reflect::Issue> issues;
-  if (!Scenario::Parse(json, file, *scenario, issues)) {
-    for (const auto& issue : issues) std::fprintf(stderr, "%s\n", issue.ToString().c_str());
-    return nullptr;
+  bool ok = Scenario::Parse(json, file, *scenario, issues);
+  if (ok && frames) {
+    scenario->frames = static_cast<int>(*frames);
+    scenario->frames_given = true;
+    ok = scenario->CheckFrames(file, issues);
   }
-  return scenario;
+  if (seed) {
+    scenario->seed = static_cast<uint64_t>(*seed);
+    scenario->seed_given = true;
+  }
+  for (const auto& issue : issues) std::fprintf(stderr, "%s\n", issue.ToString().c_str());
+  return ok ? scenario : nullptr;
 }
 
 int RunScript(const std::vector<std::string>& args) {
@@ -52,29 +65,19 @@ int RunScript(const std::vector<std::string>& args) {
                  flags.ok() ? "needs --script FILE.json" : flags.error().c_str());
     return 2;
   }
-  rf::reflect::Json json;
-  if (!ReadScript(*script_file, json)) return 2;
-  Scenario scenario;
-  std::vector<rf::reflect::Issue> issues;
-  if (!Scenario::Parse(json, *script_file, scenario, issues)) {
-    for (const auto& issue : issues) std::fprintf(stderr, "%s\n", issue.ToString().c_str());
-    return 2;
-  }
-  if (frames) scenario.frames = static_cast<int>(*frames);
-  if (seed) scenario.seed = static_cast<uint64_t>(*seed);
+  std::shared_ptr<const Scenario> scenario = LoadScenarioFile(*script_file, frames, seed);
+  if (!scenario) return 2;
 
   GameHostOptions options;
-  options.seed = scenario.seed;
+  options.seed = scenario->seed;
+  options.script = scenario;
   // Preferences stay in memory unless asked: only --store plays into the player's own store.
   if (flags.Has("--store")) options.prefs_path = rf::PrefsStore::DefaultPath();
   auto host = CreateGameHost(options);
-  ApplyScenarioPrefs(scenario.prefs, host->Prefs(), issues, *script_file);
-  for (const auto& issue : issues) std::fprintf(stderr, "%s\n", issue.ToString().c_str());
-  if (!issues.empty()) return 2;
   if (!host->LoadScene(kGameSceneIndex)) return 1;
 
   rf::reflect::Json dumps = rf::reflect::Json::array();
-  RunScenario(*host, scenario, [&](int frame, const rf::reflect::Json& dump) {
+  RunScenario(*host, *scenario, [&](int frame, const rf::reflect::Json& dump) {
     rf::reflect::Json entry = dump;
     entry["dumpFrame"] = frame;
     dumps.push_back(std::move(entry));
@@ -88,7 +91,7 @@ int RunScript(const std::vector<std::string>& args) {
     }
     file << dumps.dump(1) << '\n';
   }
-  std::printf("ran %d frames, %zu dumps%s%s\n", scenario.frames, dumps.size(),
+  std::printf("ran %d frames, %zu dumps%s%s\n", scenario->frames, dumps.size(),
               out ? " written to " : "", out ? out->c_str() : "");
   return 0;
 }

@@ -24,7 +24,9 @@ std::vector<std::string> DataFiles(const std::string& folder) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root / folder, ec), end; !ec && it != end;
        it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".json")
+    // The error-code forms: a link loop or a dangling link is skipped, never thrown; FIFOs
+    // and devices are not regular files and are never opened.
+    if (std::error_code file_ec; it->is_regular_file(file_ec) && it->path().extension() == ".json")
       out.push_back(it->path().lexically_relative(root).generic_string());
   std::sort(out.begin(), out.end());
   return out;
@@ -105,6 +107,25 @@ void CheckLevel(const std::string& file, rf::Host& host, std::vector<Issue>& iss
                       "/LevelTemplate", issues);
 }
 
+// The scene list: every entry a data path of a scene file that exists.
+void CheckSceneIndex(std::vector<Issue>& issues) {
+  const std::string file = "scenes/index.json";
+  Json json;
+  if (!rf::reflect::ParseFile(file, json, issues)) return;
+  if (!json.is_array() || json.empty())
+    return issues.push_back({file, "", "expected a list of scene files"});
+  for (size_t i = 0; i < json.size(); ++i) {
+    const std::string pointer = "/" + std::to_string(i);
+    if (!json[i].is_string()) {
+      issues.push_back({file, pointer, "expected a scene file path"});
+      continue;
+    }
+    std::string text, error;
+    if (!rf::resources::ReadText(json[i].get<std::string>(), text, error))
+      issues.push_back({file, pointer, json[i].get<std::string>() + ": " + error});
+  }
+}
+
 }  // namespace
 
 int Validate(const std::vector<std::string>& args) {
@@ -116,6 +137,7 @@ int Validate(const std::vector<std::string>& args) {
   rf::Host host;
   std::vector<Issue> issues;
   int files = 0;
+  CheckSceneIndex(issues);
   for (const auto& file : DataFiles("scenes")) {
     if (file == "scenes/index.json") continue;
     CheckScene(file, host, issues);

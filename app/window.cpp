@@ -1,9 +1,12 @@
 #include "app/window.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "framework/hot_reload.h"
 #include "platform/core/log.h"
@@ -65,25 +68,57 @@ void ReloadOnSave(rf::Host& host, rowfire::HotReload& reload, const WindowOption
       overlay->SetNotice(scene + ": the scene could not be reloaded (see the log)");
 }
 
+// The work time of the last frames (game frame, render and swap; not the pacing sleep), logged
+// when the window closes: what the F1 panel shows, in a form a script can read.
+class FrameTimes {
+ public:
+  static constexpr size_t kKept = 300;
+  void Add(double ms) {
+    if (ms_.size() == kKept) ms_.erase(ms_.begin());
+    ms_.push_back(ms);
+  }
+  void Log() const {
+    if (ms_.empty()) return;
+    std::vector<double> sorted = ms_;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0.0;
+    for (double v : sorted) sum += v;
+    const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    rf::log::Info(
+        fmt::format("window: frame time over the last {} frames: mean {:.2f} ms, p95 "
+                    "{:.2f} ms, max {:.2f} ms",
+                    sorted.size(), sum / sorted.size(), p95, sorted.back()));
+  }
+
+ private:
+  std::vector<double> ms_;
+};
+
 int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
   const bool screenshot = !o.screenshot.empty();
   const int frames = screenshot && o.frames <= 0 ? 1 : o.frames;
   // Screenshot runs are over before anyone could save a file.
   std::unique_ptr<rowfire::HotReload> reload;
   if (!screenshot) reload = std::make_unique<rowfire::HotReload>(rf::resources::DataRoot());
+  FrameTimes times;
   auto last = Clock::now();
   for (int frame = 1; !host.QuitRequested(); ++frame) {
     const auto start = Clock::now();
     const double elapsed = std::chrono::duration<double>(start - last).count();
     last = start;
-    host.Frame(screenshot ? 1.0 / 60.0 : elapsed);
+    host.Frame(screenshot || o.fixed_step ? 1.0 / 60.0 : elapsed);
     const bool last_frame = frames > 0 && frame >= frames;
-    if (screenshot && last_frame) return WriteScreenshot(display, o.screenshot) ? 0 : 2;
+    if (screenshot && last_frame) {
+      times.Log();
+      return WriteScreenshot(display, o.screenshot) ? 0 : 2;
+    }
     display.Swap();
+    times.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (last_frame) break;
     if (reload) ReloadOnSave(host, *reload, o);
     if (!screenshot) Pace(start);
   }
+  times.Log();
   return 0;
 }
 

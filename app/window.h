@@ -20,6 +20,8 @@ struct WindowOptions {
   // When set, the last frame is written there as a PNG and the run stops. Screenshot runs use a
   // fixed 1/60 s step so the picture does not depend on the machine's speed.
   std::string screenshot;
+  // Scripted runs step 1/60 s a frame too: their input is counted in frames.
+  bool fixed_step = false;
   bool hidden = false;  // no visible window (screenshots)
   bool vsync = true;
 };

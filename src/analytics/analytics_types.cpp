@@ -36,22 +36,29 @@ bool ReadArgs(const char* operation, const Args& args, const std::vector<bool>& 
 
 void RegisterLoggers() {
   using rf::operations::Register;
-  Register("Facebook_Manager.LogAchievedLevelEvent", [](const Args& a) {
-    std::vector<int> n;
-    if (!ReadArgs("Facebook_Manager.LogAchievedLevelEvent", a, {false, false, true}, n)) return;
-    Facebook_Manager::LogAchievedLevelEvent(a[0], a[1], n[2]);
-  });
+  Register("Facebook_Manager.LogAchievedLevelEvent",
+           [](const Args& a) {
+             std::vector<int> n;
+             if (!ReadArgs("Facebook_Manager.LogAchievedLevelEvent", a, {false, false, true}, n))
+               return;
+             Facebook_Manager::LogAchievedLevelEvent(a[0], a[1], n[2]);
+           },
+           {3, 3});
   const std::vector<bool> six = {false, false, true, true, true, false};
-  Register("Facebook_Manager.LogRevivePanel", [six](const Args& a) {
-    std::vector<int> n;
-    if (!ReadArgs("Facebook_Manager.LogRevivePanel", a, six, n)) return;
-    Facebook_Manager::LogRevivePanel(a[0], a[1], n[2], n[3], n[4], a[5]);
-  });
-  Register("Facebook_Manager.LogGameOver", [six](const Args& a) {
-    std::vector<int> n;
-    if (!ReadArgs("Facebook_Manager.LogGameOver", a, six, n)) return;
-    Facebook_Manager::LogGameOver(a[0], a[1], n[2], n[3], n[4], a[5]);
-  });
+  Register("Facebook_Manager.LogRevivePanel",
+           [six](const Args& a) {
+             std::vector<int> n;
+             if (!ReadArgs("Facebook_Manager.LogRevivePanel", a, six, n)) return;
+             Facebook_Manager::LogRevivePanel(a[0], a[1], n[2], n[3], n[4], a[5]);
+           },
+           {6, 6});
+  Register("Facebook_Manager.LogGameOver",
+           [six](const Args& a) {
+             std::vector<int> n;
+             if (!ReadArgs("Facebook_Manager.LogGameOver", a, six, n)) return;
+             Facebook_Manager::LogGameOver(a[0], a[1], n[2], n[3], n[4], a[5]);
+           },
+           {6, 6});
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ void RegisterEconomyTypes() {
   Registry::Component<IM>("EX_IncrementalManager")
       .Field("IncrementalButtons", &IM::IncrementalButtons)
       .Field("IncrementalList", &IM::IncrementalList)
+      .NonEmpty()
       .Field("EnabledCostTextColor", &IM::EnabledCostTextColor)
       .Field("DisabledCostTextColor", &IM::DisabledCostTextColor);
   RegisterEconomyOperations();
@@ -58,13 +59,11 @@ void RegisterEconomyOperations() {
       {"EX_IncrementalManager.BuyIncrementalRW", &IM::BuyIncrementalRW},
   };
   for (const auto& [name, purchase] : purchases)
-    Register(name, [name = std::string(name), purchase](const std::vector<std::string>& args) {
-      if (args.size() != 1) {
-        rf::log::Error(name + " needs one upgrade ID, got " + std::to_string(args.size()));
-        return;
-      }
-      if (auto* upgrades = IM::Instance()) (upgrades->*purchase)(args[0]);
-    });
+    Register(name,
+             [purchase](const std::vector<std::string>& args) {
+               if (auto* upgrades = IM::Instance()) (upgrades->*purchase)(args[0]);
+             },
+             {1, 1});  // the upgrade ID
   Register("EX_IncrementalManager.DisabledHaptic", [](const auto&) {
     if (auto* upgrades = IM::Instance()) upgrades->DisabledHaptic();
   });

@@ -19,9 +19,16 @@
 #include "player/player_controller.h"
 
 namespace rowfire {
+namespace {
+// Copies a pool makes up front, per entry; the shipped data asks for 400 at most.
+constexpr int kMaxPoolSize = 4096;
+}  // namespace
 
 void RegisterFrameworkTypes() {
   using rf::reflect::Registry;
+  Registry::Enum<GameState>(4);
+  Registry::Enum<EX_CameraManager::CameraState>(4);
+  Registry::Enum<PlayerController::PlatformStates>(5);
   Registry::Component<DPManager>("DPManager")
       .Field("BaseDamage", &DPManager::BaseDamage)
       .Field("BaseFireRate", &DPManager::BaseFireRate)
@@ -55,6 +62,7 @@ void RegisterRunTypes() {
       .Field("Banner", &GM::Banner)
       .Field("bulletTemplate", &GM::bulletTemplate)
       .Field("bulletColors", &GM::bulletColors)
+      .NonEmpty()
       .Field("weaponsLevelUpBulletCounts", &GM::weaponsLevelUpBulletCounts)
       .Field("collectableHpIncreaseFactor", &GM::collectableHpIncreaseFactor)
       .Field("weaponMaxLevel", &GM::weaponMaxLevel)
@@ -68,8 +76,12 @@ void RegisterRunTypes() {
       .Field("moneyText", &GM::moneyText);
   Registry::Struct<ObjectPool::PooledObject>("PooledObject")
       .Field("template", &ObjectPool::PooledObject::template_)
-      .Field("poolSize", &ObjectPool::PooledObject::poolSize);
-  Registry::Component<ObjectPool>("ObjectPool").Field("objectsToPool", &ObjectPool::objectsToPool);
+      .Field("poolSize", &ObjectPool::PooledObject::poolSize)
+      .AtLeast(0)
+      .AtMost(kMaxPoolSize);
+  Registry::Component<ObjectPool>("ObjectPool")
+      .Field("objectsToPool", &ObjectPool::objectsToPool)
+      .NonEmpty();
   Registry::Component<HomeScreen>("HomeScreen")
       .Field("stageText", &HomeScreen::stageText)
       .Field("gameScene", &HomeScreen::gameScene);
@@ -107,7 +119,8 @@ void RegisterRunTypes() {
       .Field("Camera", &CM::Camera)
       .Field("target", &CM::target)
       .Field("smoothedSpeed", &CM::smoothedSpeed)
-      .Field("CameraPositions", &CM::CameraPositions);
+      .Field("CameraPositions", &CM::CameraPositions)
+      .NonEmpty();
   Registry::Component<CameraFollow>("CameraFollow")
       .Field("target", &CameraFollow::target)
       .Field("smoothedSpeed", &CameraFollow::smoothedSpeed);

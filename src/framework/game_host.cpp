@@ -2,6 +2,7 @@
 
 #include "framework/dp_manager.h"
 #include "framework/game_types.h"
+#include "framework/scenario.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
@@ -39,6 +40,12 @@ std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options) {
   host_options.scenes = SceneList();
   auto host = std::make_unique<rf::Host>(host_options);
   host->Prefs().SetRules(&KeyRule);
+  if (options.script) {
+    std::vector<rf::reflect::Issue> issues;  // none: Scenario::Parse checked the values
+    ApplyScenarioPrefs(options.script->prefs, host->Prefs(), issues, "script");
+    for (const auto& issue : issues) rf::log::Error(issue.ToString());
+    AttachScenarioInput(*host, options.script);
+  }
   host->Add(std::make_unique<rf::PhysicsWorld>());
   host->Add(std::make_unique<rf::TweenManager>(*host));
   // With a display the window installs the render modules itself (app/window.cpp); headless

@@ -12,11 +12,16 @@ class Display;
 
 namespace rowfire {
 
+struct Scenario;
+
 struct GameHostOptions {
   rf::Display* display = nullptr;  // a window to draw into; null: headless
   bool headless = true;
   uint64_t seed = 1;
   std::filesystem::path prefs_path;  // empty: in memory
+  // A script whose preferences are set and whose input drives the frames, ahead of every other
+  // input module (so the overlay sees its pointer in the same frame, window or not).
+  std::shared_ptr<const Scenario> script;
 };
 
 std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options);

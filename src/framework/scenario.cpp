@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/dp_manager.h"
+#include "framework/game_host.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/template_library.h"
 
@@ -95,52 +96,168 @@ class ScriptedInput : public rf::Subsystem {
   std::vector<rf::Key> release_next_;
 };
 
-bool ReadVec2(const Json& j, rf::Vec2& out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>()};
+constexpr int64_t kMaxFrames = 100'000'000;
+
+// One value of a script, read through the codec (type and range checked) under its key.
+template <class T>
+bool ReadKey(const Json& object, const char* key, T& out, rf::reflect::ReadContext& ctx) {
+  auto it = object.find(key);
+  if (it == object.end()) return false;
+  rf::reflect::ReadContext::Scope scope(ctx, key);
+  const size_t before = ctx.IssueCount();
+  T value = out;
+  rf::reflect::Codec<T>::Read(value, *it, ctx);
+  if (ctx.IssueCount() != before) return false;
+  out = value;
   return true;
 }
 
-bool ParseEvent(const Json& j, ScenarioEvent& e, std::string& why) {
-  if (!j.is_object() || !j.contains("frame") || !j["frame"].is_number_integer() ||
-      j["frame"].get<int64_t>() < 1 || j["frame"].get<int64_t>() > 100'000'000)
-    return why = "an event needs a \"frame\" number from 1", false;
-  e.frame = j["frame"].get<int>();
-  if (j.contains("call")) {
-    rf::BoundCall call;
-    if (!j["call"].is_string() || !rf::operations::Parse(j["call"].get<std::string>(), call))
-      return why = "\"call\" must be \"Type.Operation\" or \"Type.Operation(args)\"", false;
-    e.kind = ScenarioEvent::Kind::Call;
-    e.call = j["call"].get<std::string>();
-    return true;
+bool ReadFrame(const Json& object, const char* key, int& out, int64_t least,
+               rf::reflect::ReadContext& ctx) {
+  int64_t value = out;
+  if (!ReadKey(object, key, value, ctx)) return false;
+  rf::reflect::ReadContext::Scope scope(ctx, key);
+  if (value < least || value > kMaxFrames) {
+    ctx.Error("expected a whole number from " + std::to_string(least) + " to " +
+              std::to_string(kMaxFrames));
+    return false;
   }
-  if (j.contains("touch")) {
+  out = static_cast<int>(value);
+  return true;
+}
+
+// The keys an event of each kind may hold besides "frame" and "comment".
+struct EventShape {
+  const char* kind_key;
+  std::vector<const char*> extra;
+};
+const EventShape kEventShapes[] = {
+    {"call", {}}, {"touch", {"for"}}, {"pointer", {"at"}}, {"key", {}}};
+
+const EventShape* ShapeOf(const Json& j, rf::reflect::ReadContext& ctx) {
+  const EventShape* shape = nullptr;
+  for (const EventShape& s : kEventShapes) {
+    if (!j.contains(s.kind_key)) continue;
+    if (shape) {
+      ctx.Error(std::string("an event holds one of \"call\", \"touch\", \"pointer\" or "
+                            "\"key\", not both \"") +
+                shape->kind_key + "\" and \"" + s.kind_key + "\"");
+      return nullptr;
+    }
+    shape = &s;
+  }
+  if (!shape) ctx.Error("an event needs \"call\", \"touch\", \"pointer\" or \"key\"");
+  return shape;
+}
+
+bool KeysFit(const Json& j, const EventShape& shape, rf::reflect::ReadContext& ctx) {
+  bool ok = true;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    bool known = key == "frame" || key == "comment" || key == shape.kind_key;
+    for (const char* extra : shape.extra) known = known || key == extra;
+    if (known) continue;
+    rf::reflect::ReadContext::Scope scope(ctx, key);
+    ctx.Error("unknown key for a \"" + std::string(shape.kind_key) + "\" event");
+    ok = false;
+  }
+  return ok;
+}
+
+bool ReadCall(const Json& j, ScenarioEvent& e, rf::reflect::ReadContext& ctx) {
+  e.kind = ScenarioEvent::Kind::Call;
+  if (!ReadKey(j, "call", e.call, ctx)) return false;
+  rf::reflect::ReadContext::Scope scope(ctx, "call");
+  rf::BoundCall call;
+  if (!rf::operations::Parse(e.call, call)) {
+    ctx.Error("\"call\" must be \"Type.Operation\" or \"Type.Operation(args)\"");
+    return false;
+  }
+  if (std::string why; !rf::operations::Check(call, why)) {
+    ctx.Error(why);
+    return false;
+  }
+  return true;
+}
+
+bool ReadPointer(const Json& j, ScenarioEvent& e, rf::reflect::ReadContext& ctx) {
+  std::string what;
+  if (!ReadKey(j, "pointer", what, ctx)) return false;
+  const std::pair<const char*, ScenarioEvent::Kind> kinds[] = {
+      {"down", ScenarioEvent::Kind::PointerDown},
+      {"up", ScenarioEvent::Kind::PointerUp},
+      {"click", ScenarioEvent::Kind::Click},
+      {"move", ScenarioEvent::Kind::PointerMove}};
+  for (const auto& [name, kind] : kinds)
+    if (what == name) {
+      e.kind = kind;
+      const size_t before = ctx.IssueCount();
+      ReadKey(j, "at", e.vec, ctx);
+      return ctx.IssueCount() == before;
+    }
+  rf::reflect::ReadContext::Scope scope(ctx, "pointer");
+  ctx.Error("\"pointer\" is \"down\", \"up\", \"click\" or \"move\"");
+  return false;
+}
+
+bool ReadEvent(const Json& j, ScenarioEvent& e, rf::reflect::ReadContext& ctx) {
+  if (!j.is_object()) {
+    ctx.Error("an event is an object with a \"frame\"");
+    return false;
+  }
+  const size_t before = ctx.IssueCount();
+  if (!j.contains("frame")) ctx.Error("an event needs a \"frame\" number from 1");
+  ReadFrame(j, "frame", e.frame, 1, ctx);
+  const EventShape* shape = ShapeOf(j, ctx);
+  if (!shape || !KeysFit(j, *shape, ctx)) return false;
+  if (shape->kind_key == std::string("call")) {
+    ReadCall(j, e, ctx);
+  } else if (shape->kind_key == std::string("touch")) {
     e.kind = ScenarioEvent::Kind::Touch;
-    if (!ReadVec2(j["touch"], e.vec)) return why = "\"touch\" must be [dx, dy] pixels", false;
-    e.duration = j.value("for", 1);
-    if (e.duration < 1) return why = "\"for\" must be at least 1 frame", false;
-    return true;
-  }
-  if (j.contains("pointer")) {
-    const std::string what = j["pointer"].is_string() ? j["pointer"].get<std::string>() : "";
-    e.kind = what == "down"    ? ScenarioEvent::Kind::PointerDown
-             : what == "up"    ? ScenarioEvent::Kind::PointerUp
-             : what == "click" ? ScenarioEvent::Kind::Click
-             : what == "move"  ? ScenarioEvent::Kind::PointerMove
-                               : ScenarioEvent::Kind::Call;
-    if (e.kind == ScenarioEvent::Kind::Call)
-      return why = "\"pointer\" is \"down\", \"up\", \"click\" or \"move\"", false;
-    if (j.contains("at") && !ReadVec2(j["at"], e.vec))
-      return why = "\"at\" must be [x, y] pixels", false;
-    return true;
-  }
-  if (j.contains("key")) {
+    if (!ReadKey(j, "touch", e.vec, ctx)) {
+      rf::reflect::ReadContext::Scope scope(ctx, "touch");
+      if (ctx.IssueCount() == before) ctx.Error("\"touch\" must be [dx, dy] pixels");
+    }
+    ReadFrame(j, "for", e.duration, 1, ctx);
+  } else if (shape->kind_key == std::string("pointer")) {
+    ReadPointer(j, e, ctx);
+  } else {
     e.kind = ScenarioEvent::Kind::Key;
-    e.key = j["key"].is_string() ? KeyFromName(j["key"].get<std::string>()) : rf::Key::Unknown;
-    if (e.key == rf::Key::Unknown) return why = "unknown \"key\"", false;
-    return true;
+    std::string name;
+    ReadKey(j, "key", name, ctx);
+    e.key = KeyFromName(name);
+    rf::reflect::ReadContext::Scope scope(ctx, "key");
+    if (e.key == rf::Key::Unknown && ctx.IssueCount() == before) ctx.Error("unknown \"key\"");
   }
-  return why = "an event needs \"call\", \"touch\", \"pointer\" or \"key\"", false;
+  return ctx.IssueCount() == before;
+}
+
+void ReadEvents(const Json& json, Scenario& out, rf::reflect::ReadContext& ctx) {
+  auto it = json.find("events");
+  if (it == json.end()) return;
+  rf::reflect::ReadContext::Scope scope(ctx, "events");
+  if (!it->is_array()) return ctx.Error("expected an array of events");
+  for (size_t i = 0; i < it->size(); ++i) {
+    rf::reflect::ReadContext::Scope item(ctx, std::to_string(i));
+    ScenarioEvent e;
+    if (ReadEvent((*it)[i], e, ctx)) out.events.push_back(e);
+  }
+}
+
+void ReadDumps(const Json& json, Scenario& out, rf::reflect::ReadContext& ctx) {
+  auto it = json.find("dumps");
+  if (it == json.end()) return;
+  rf::reflect::ReadContext::Scope scope(ctx, "dumps");
+  if (!it->is_array()) return ctx.Error("expected an array of frame numbers");
+  for (size_t i = 0; i < it->size(); ++i) {
+    rf::reflect::ReadContext::Scope item(ctx, std::to_string(i));
+    int64_t frame = 0;
+    rf::reflect::Codec<int64_t>::Read(frame, (*it)[i], ctx);
+    if (frame >= 1 && frame <= kMaxFrames)
+      out.dumps.push_back(static_cast<int>(frame));
+    else
+      ctx.Error("expected a frame number from 1");
+  }
 }
 
 }  // namespace
@@ -162,53 +279,49 @@ rf::Key KeyFromName(const std::string& name) {
 bool Scenario::Parse(const Json& json, const std::string& file, Scenario& out,
                      std::vector<Issue>& issues) {
   const size_t before = issues.size();
+  RegisterAllTypes();  // calls are checked against the operations the game registers
+  rf::reflect::ReadContext ctx(file, issues, nullptr);
   if (!json.is_object()) {
-    issues.push_back({file, "", "a script is a JSON object"});
+    ctx.Error("a script is a JSON object");
     return false;
   }
   for (auto it = json.begin(); it != json.end(); ++it)
     if (it.key() != "seed" && it.key() != "frames" && it.key() != "prefs" && it.key() != "events" &&
-        it.key() != "dumps" && it.key() != "comment")
-      issues.push_back({file, "/" + it.key(), "unknown key"});
-  if (json.contains("seed")) {
-    if (json["seed"].is_number_unsigned() ||
-        (json["seed"].is_number_integer() && json["seed"].get<int64_t>() >= 0))
-      out.seed = json["seed"].get<uint64_t>();
-    else
-      issues.push_back({file, "/seed", "expected a whole number from 0"});
+        it.key() != "dumps" && it.key() != "comment") {
+      rf::reflect::ReadContext::Scope scope(ctx, it.key());
+      ctx.Error("unknown key");
+    }
+  uint64_t seed = out.seed;
+  if (ReadKey(json, "seed", seed, ctx)) out.seed_given = true, out.seed = seed;
+  if (ReadFrame(json, "frames", out.frames, 0, ctx)) out.frames_given = true;
+  if (auto it = json.find("prefs"); it != json.end()) {
+    if (it->is_object()) {
+      // Typed by the key table now, so a run never starts with a value it then refuses.
+      auto scratch = rf::PrefsStore::OpenInMemory();
+      ApplyScenarioPrefs(*it, *scratch, issues, file);
+      out.prefs = *it;
+    } else {
+      rf::reflect::ReadContext::Scope scope(ctx, "prefs");
+      ctx.Error("expected an object of keys");
+    }
   }
-  if (json.contains("frames")) {
-    if (json["frames"].is_number_integer() && json["frames"].get<int64_t>() >= 0 &&
-        json["frames"].get<int64_t>() <= 100'000'000)
-      out.frames = json["frames"].get<int>();
-    else
-      issues.push_back({file, "/frames", "expected a whole number of frames"});
-  }
-  if (json.contains("prefs")) {
-    if (json["prefs"].is_object())
-      out.prefs = json["prefs"];
-    else
-      issues.push_back({file, "/prefs", "expected an object of keys"});
-  }
-  const Json events = json.value("events", Json::array());
-  if (!events.is_array()) issues.push_back({file, "/events", "expected an array"});
-  for (size_t i = 0; events.is_array() && i < events.size(); ++i) {
-    ScenarioEvent e;
-    std::string why;
-    if (ParseEvent(events[i], e, why))
-      out.events.push_back(e);
-    else
-      issues.push_back({file, "/events/" + std::to_string(i), why});
-  }
-  const Json dumps = json.value("dumps", Json::array());
-  for (size_t i = 0; dumps.is_array() && i < dumps.size(); ++i) {
-    if (dumps[i].is_number_integer() && dumps[i].get<int64_t>() >= 1 &&
-        dumps[i].get<int64_t>() <= 100'000'000)
-      out.dumps.push_back(dumps[i].get<int>());
-    else
-      issues.push_back({file, "/dumps/" + std::to_string(i), "expected a frame number from 1"});
-  }
-  if (!dumps.is_array()) issues.push_back({file, "/dumps", "expected an array"});
+  ReadEvents(json, out, ctx);
+  ReadDumps(json, out, ctx);
+  if (issues.size() == before) out.CheckFrames(file, issues);
+  return issues.size() == before;
+}
+
+bool Scenario::CheckFrames(const std::string& file, std::vector<Issue>& issues) const {
+  const size_t before = issues.size();
+  const std::string last = " is after the last frame (" + std::to_string(frames) + ")";
+  for (size_t i = 0; i < events.size(); ++i)
+    if (events[i].frame > frames)
+      issues.push_back({file, "/events/" + std::to_string(i) + "/frame",
+                        "frame " + std::to_string(events[i].frame) + last});
+  for (size_t i = 0; i < dumps.size(); ++i)
+    if (dumps[i] > frames)
+      issues.push_back(
+          {file, "/dumps/" + std::to_string(i), "frame " + std::to_string(dumps[i]) + last});
   return issues.size() == before;
 }
 
@@ -219,17 +332,20 @@ void ApplyScenarioPrefs(const Json& prefs, rf::PrefsStore& store, std::vector<Is
     bool known = false;
     const rf::PrefType type = KeyType(it.key(), &known);
     const Json& v = it.value();
-    if (type == rf::PrefType::Int && v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
-        v.get<int64_t>() <= INT32_MAX)
-      store.SetInt(it.key(), v.get<int>());
-    else if (type == rf::PrefType::Float && v.is_number())
-      store.SetFloat(it.key(), v.get<float>());
-    else if (type == rf::PrefType::String && v.is_string())
-      store.SetString(it.key(), v.get<std::string>());
-    else if (!known && v.is_string())  // a hand-edited store can hold anything; scripts may too
+    int64_t whole = 0;
+    double d = 0.0;
+    float f = 0.0f;
+    if (type == rf::PrefType::Int && v.is_number_integer() &&
+        rf::reflect::IntegerInRange(v, INT32_MIN, INT32_MAX, whole))
+      store.SetInt(it.key(), static_cast<int>(whole));
+    else if (type == rf::PrefType::Float && rf::reflect::NumberAsDouble(v, d) &&
+             rf::reflect::FloatInRange(d, f))
+      store.SetFloat(it.key(), f);
+    else if ((type == rf::PrefType::String || !known) && v.is_string())
+      // Unknown keys may hold anything, as a hand-edited store can; scripts may set them too.
       store.SetString(it.key(), v.get<std::string>());
     else
-      issues.push_back({file, pointer, "value of the wrong type for this key"});
+      issues.push_back({file, pointer, "value of the wrong type or range for this key"});
   }
 }
 

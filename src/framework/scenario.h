@@ -45,6 +45,8 @@ struct ScenarioEvent {
 struct Scenario {
   uint64_t seed = 1;
   int frames = 600;
+  bool seed_given = false;  // the script names them (flags still override)
+  bool frames_given = false;
   rf::reflect::Json prefs = rf::reflect::Json::object();
   std::vector<ScenarioEvent> events;
   std::vector<int> dumps;
@@ -52,6 +54,9 @@ struct Scenario {
   // Reads a script; problems go to `issues` with the JSON path. False when the script is unusable.
   static bool Parse(const rf::reflect::Json& json, const std::string& file, Scenario& out,
                     std::vector<rf::reflect::Issue>& issues);
+  // Events and dumps after the last frame would never happen: each is a problem. Parse checks
+  // this itself; run it again when a flag changes `frames`.
+  bool CheckFrames(const std::string& file, std::vector<rf::reflect::Issue>& issues) const;
 };
 
 // Writes the stored preferences of a script into a store, typed by the game's key table.

@@ -112,6 +112,9 @@ void RegisterPlatformTypes() {
 
 void RegisterTrackTypes() {
   using G = GateBehaviour;
+  Registry::Enum<G::GateTypes>(4);
+  Registry::Enum<mode>(3);
+  Registry::Enum<Platforms::PlatformTypes>(4);
   Registry::Component<G>("GateBehaviour")
       .Field("GateHolder", &G::GateHolder)
       .Field("Gate", &G::Gate)

@@ -19,6 +19,7 @@ namespace rowfire {
 void RegisterWeaponsTypes() {
   using rf::reflect::Registry;
   using W = WeaponController;
+  Registry::Enum<W::WeaponState>(4);
   Registry::Component<W>("WeaponController")
       .Field("_weaponState", &W::_weaponState)
       .Field("_muzzleParticle", &W::_muzzleParticle)
@@ -32,9 +33,11 @@ void RegisterWeaponsTypes() {
       .Field("shotsPerFireRate", &GunAnimator::shotsPerFireRate)
       .Field("maxShotsPerSecond", &GunAnimator::maxShotsPerSecond)
       .Field("deathRotation", &GunAnimator::deathRotation)
-      .Field("deathDuration", &GunAnimator::deathDuration);
+      .Field("deathDuration", &GunAnimator::deathDuration)
+      .AtLeast(0);
   Registry::Component<AttachmentTween>("AttachmentTween")
       .Field("duration", &AttachmentTween::duration)
+      .AtLeast(0)
       .Field("fromScale", &AttachmentTween::fromScale)
       .Field("ease", &AttachmentTween::ease);
   Registry::Component<BulletBehaviour>("BulletBehaviour")

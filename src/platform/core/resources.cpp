@@ -68,9 +68,20 @@ bool ReadText(std::string_view data_path, std::string& out, std::string& error) 
     error = why;
     return false;
   }
+  // Only plain files are opened: a FIFO or a device would block the reader or never end.
+  std::error_code ec;
+  const auto status = std::filesystem::status(*file, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    error = "file not found";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "not a regular file";
+    return false;
+  }
   std::ifstream in(*file, std::ios::binary);
   if (!in) {
-    error = "file not found";
+    error = "file cannot be read";
     return false;
   }
   std::ostringstream buffer;

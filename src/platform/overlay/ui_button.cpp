@@ -31,6 +31,10 @@ void Codec<BoundCalls>::Read(BoundCalls& v, const Json& j, ReadContext& ctx) {
           "\"Manager.Operation(arg)\"");
       continue;
     }
+    if (std::string why; !operations::Check(call, why)) {
+      ctx.Error(why);
+      continue;
+    }
     out.calls.push_back(std::move(call));
   }
   v = std::move(out);

@@ -18,10 +18,12 @@ void RegisterPhysicsTypes() {
   Registry::Component<BoxCollider>("BoxCollider")
       .Field("center", &Collider::center)
       .Field("size", &BoxCollider::size)
+      .AtLeast(0)
       .Field("isTrigger", &Collider::isTrigger);
   Registry::Component<SphereCollider>("SphereCollider")
       .Field("center", &Collider::center)
       .Field("radius", &SphereCollider::radius)
+      .AtLeast(0)
       .Field("isTrigger", &Collider::isTrigger);
 }
 

@@ -39,21 +39,24 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
   return std::make_unique<CachedPrefsStore>(fs::path(), std::move(nothing));
 }
 
+// Two short lines, so that they fit the debug panel of a phone-sized window: what happens, then
+// why (up to the SQLite detail after a ';').
 std::string PrefsStatus::Line() const {
+  const std::string why = "\n  (" + reason.substr(0, reason.find(';')) + ")";
   switch (mode) {
     case PrefsMode::Saving:
       return "prefs: every change is saved";
     case PrefsMode::Retrying:
-      return fmt::format("prefs: NOT SAVED YET ({}); retry {} in {:.0f} s", reason, retries + 1,
-                         std::ceil(next_retry_s));
+      return fmt::format("prefs: NOT SAVED YET, retry {} in {:.0f} s{}", retries + 1,
+                         std::ceil(next_retry_s), why);
     case PrefsMode::ReadOnly:
-      return fmt::format("prefs: read-only ({}); progress will not be saved", reason);
+      return "prefs: read-only, progress will not be saved" + why;
     case PrefsMode::Unsaved:
-      return fmt::format("prefs: no usable file ({}); progress will not be saved", reason);
+      return "prefs: no usable file, progress will not be saved" + why;
     case PrefsMode::InMemory:
       break;
   }
-  return "prefs: in memory only; nothing is saved";
+  return "prefs: in memory only, nothing is saved";
 }
 
 // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.

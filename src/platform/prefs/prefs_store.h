@@ -55,8 +55,8 @@ struct PrefsStatus {
   std::string reason;       // why the file is not written; empty for Saving and InMemory
   int retries = 0;          // failed attempts since saving stopped (Retrying)
   double next_retry_s = 0;  // seconds until the next attempt (Retrying)
-  // One line for the debug panel and the tools, e.g. "prefs: read-only (...); progress will not
-  // be saved".
+  // For the debug panel: what happens, and on a second line why, e.g. "prefs: read-only, progress
+  // will not be saved\n  (the file is not writable: Permission denied)".
   std::string Line() const;
   // True when progress made now can still reach the file.
   bool Saves() const { return mode == PrefsMode::Saving || mode == PrefsMode::Retrying; }

@@ -7,7 +7,9 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +31,8 @@ class ReadContext {
  public:
   ReadContext(std::string file, std::vector<Issue>& issues, TemplateLibrary* library)
       : file_(std::move(file)), issues_(&issues), library_(library) {}
+  ReadContext(const ReadContext&) = delete;
+  ReadContext& operator=(const ReadContext&) = delete;
 
   void Error(const std::string& reason) { issues_->push_back({file_, Pointer(), reason}); }
   std::string Pointer() const;
@@ -54,6 +58,16 @@ class ReadContext {
     refs_.push_back({std::move(path), Pointer(), std::move(assign)});
   }
   void SetOuter(ReadContext* outer) { outer_ = outer; }
+  bool HasOuter() const { return outer_ != nullptr; }
+
+  // What one file may spend, shared by the nested reads of that file (inline templates, the
+  // overrides of placed ones), so nesting a tree inside a field never starts the count afresh.
+  struct Budget {
+    int node_depth = 0;     // nodes open on the way down from the file's root
+    size_t node_count = 0;  // nodes built for the file, placed templates included
+  };
+  Budget& FileBudget() { return *budget_; }
+  void ShareBudget(ReadContext& outer) { budget_ = outer.budget_; }
   // Resolves deferred references against `root`; unresolvable ones are reported.
   void ResolveRefs(Node* root);
 
@@ -68,6 +82,8 @@ class ReadContext {
   std::vector<Issue>* issues_;
   TemplateLibrary* library_ = nullptr;
   ReadContext* outer_ = nullptr;  // the file that places the template being overridden
+  Budget own_budget_;
+  Budget* budget_ = &own_budget_;
   std::vector<PendingRef> refs_;
 };
 
@@ -81,14 +97,27 @@ inline uint64_t IdKey(ObjectId id) {
   return (uint64_t(id.generation) << 32) | id.index;
 }
 
+// "." (the root itself) or node names joined by "/", ".." naming a parent ("Row1/Right",
+// "../Gun"); with `outer`, one leading "/" may name a node of the placing file instead.
+bool ValidRefPath(std::string_view path, bool outer);
+
 // Path of `target` relative to `root` ("." for the root itself); "" when it is outside.
 std::string RelativePath(const Node* root, const Node* target);
 
 // ---------------------------------------------------------------------------------------------
 // Struct fields: registered once per struct type that appears inside component fields.
+// Bounds a registered field checks as it is read (AtLeast, AtMost, NonEmpty on the builders):
+// numbers, each component of a vector and each number of a list; the length of a list.
+struct FieldLimits {
+  std::optional<double> min, max;
+  bool non_empty = false;
+  bool Any() const { return min || max || non_empty; }
+};
+
 template <class S>
 struct StructField {
   std::string name;
+  std::shared_ptr<FieldLimits> limits;
   std::function<void(S&, const Json&, ReadContext&)> read;
   std::function<Json(const S&, const WriteContext&)> write;
   std::function<void(S&, const IdMap&)> remap;
@@ -104,40 +133,54 @@ struct StructInfo {
 
 const char* JsonTypeName(const Json& j);
 
+// A JSON number as a double, when it is one. Integers beyond 2^53 lose their last digits, which
+// no field of ours needs.
+bool NumberAsDouble(const Json& j, double& out);
+
+// Range-checked conversions: a value the target type cannot hold is refused, never converted
+// (an out-of-range float-to-int or double-to-float conversion is undefined behaviour).
+bool IntegerInRange(const Json& j, int64_t min, uint64_t max, int64_t& out);
+bool FloatInRange(double d, float& out);
+
 template <class T>
 struct NumberCodec {
   static void Read(T& v, const Json& j, ReadContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
+      int64_t raw = 0;
       if (j.is_boolean()) {
         v = j.get<bool>();
-      } else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1)) {
-        v = j.get<int64_t>() == 1;
+      } else if (j.is_number_integer() && IntegerInRange(j, 0, 1, raw)) {
+        v = raw == 1;
       } else {
         ctx.Error(std::string("expected a boolean, found ") + JsonTypeName(j));
       }
     } else if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer()) {
-        if (j.is_number_float() &&
-            j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
-          v = static_cast<T>(j.get<double>());
-          return;
-        }
+      if (!j.is_number()) {
         ctx.Error(std::string("expected an integer, found ") + JsonTypeName(j));
         return;
       }
-      const int64_t raw = j.get<int64_t>();
-      if (raw < int64_t(std::numeric_limits<T>::min()) ||
-          raw > int64_t(std::numeric_limits<T>::max())) {
-        ctx.Error("integer out of range");
+      int64_t raw = 0;
+      if (!IntegerInRange(j, int64_t(std::numeric_limits<T>::min()),
+                          uint64_t(std::numeric_limits<T>::max()), raw)) {
+        ctx.Error(j.is_number_float()
+                      ? "expected an integer (a whole number in range), found " + j.dump()
+                      : "integer out of range: " + j.dump());
         return;
       }
       v = static_cast<T>(raw);
     } else {
-      if (!j.is_number()) {
+      double d = 0.0;
+      if (!NumberAsDouble(j, d)) {
         ctx.Error(std::string("expected a number, found ") + JsonTypeName(j));
         return;
       }
-      v = static_cast<T>(j.get<double>());
+      if constexpr (std::is_same_v<T, float>) {
+        float f = 0.0f;
+        if (!FloatInRange(d, f)) return ctx.Error("number out of range: " + j.dump());
+        v = f;
+      } else {
+        v = static_cast<T>(d);
+      }
     }
   }
   static Json Write(const T& v, const WriteContext&) { return v; }
@@ -147,14 +190,27 @@ struct NumberCodec {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T>>> : NumberCodec<T> {};
 
+// How many enumerators an enum of the data has (they run from 0); set once by Registry::Enum.
+// Zero while unknown: the value is then only checked against the underlying type.
+template <class E>
+struct EnumInfo {
+  static inline int64_t count = 0;
+};
+
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
+  static constexpr bool kByNumber = true;
   static void Read(E& v, const Json& j, ReadContext& ctx) {
     U raw = static_cast<U>(v);
     const size_t before = ctx.IssueCount();
     NumberCodec<U>::Read(raw, j, ctx);
-    if (ctx.IssueCount() == before) v = static_cast<E>(raw);
+    if (ctx.IssueCount() != before) return;
+    const int64_t count = EnumInfo<E>::count;
+    if (count > 0 && (int64_t(raw) < 0 || int64_t(raw) >= count))
+      return ctx.Error("expected a value from 0 to " + std::to_string(count - 1) + ", found " +
+                       j.dump());
+    v = static_cast<E>(raw);
   }
   static Json Write(const E& v, const WriteContext&) { return static_cast<U>(v); }
   static void Remap(E&, const IdMap&) {}
@@ -175,11 +231,17 @@ template <int N>
 void ReadFloats(float* out, const Json& j, ReadContext& ctx) {
   if (!j.is_array() || j.size() != N)
     return ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+  float tmp[N];
   for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number())
+    double d = 0.0;
+    if (!NumberAsDouble(j[i], d))
       return ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+    if (!FloatInRange(d, tmp[i])) {
+      ReadContext::Scope scope(ctx, std::to_string(i));
+      return ctx.Error("number out of range: " + j[i].dump());
+    }
   }
-  for (int i = 0; i < N; ++i) out[i] = j[i].get<float>();
+  for (int i = 0; i < N; ++i) out[i] = tmp[i];
 }
 
 // "#RRGGBB" or "#RRGGBBAA".
@@ -249,6 +311,8 @@ struct Codec<Ref<T>> {
       return;
     }
     if (!j.is_string()) return ctx.Error("expected a node path (string) or null");
+    if (!ValidRefPath(j.get<std::string>(), ctx.HasOuter()))
+      return ctx.Error("expected a node path (\".\" or names joined by \"/\"), found " + j.dump());
     Ref<T>* slot = &v;
     ctx.DeferRef(j.get<std::string>(), [slot](Node* target) {
       if constexpr (std::is_same_v<T, Node>) {
@@ -314,5 +378,48 @@ struct Codec {
     return nullptr;
   }
 };
+
+// Reads a registered field and checks its bounds.
+namespace detail {
+std::string BelowOrAbove(const FieldLimits& limits, double value);  // "" when within
+
+template <class F>
+std::string OutsideLimits(const F& v, const FieldLimits& limits) {
+  if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+    return BelowOrAbove(limits, static_cast<double>(v));
+  } else if constexpr (std::is_enum_v<F>) {
+    return BelowOrAbove(limits, static_cast<double>(static_cast<std::underlying_type_t<F>>(v)));
+  } else if constexpr (requires {
+                         v.length();
+                         v[0];
+                       }) {  // glm vectors
+    for (int i = 0; i < v.length(); ++i)
+      if (std::string why = BelowOrAbove(limits, v[i]); !why.empty())
+        return "component " + std::to_string(i) + ": " + why;
+    return "";
+  } else if constexpr (requires {
+                         v.size();
+                         v.begin();
+                         typename F::value_type;
+                       }) {
+    if (limits.non_empty && v.empty()) return "must not be empty";
+    if constexpr (std::is_arithmetic_v<typename F::value_type>)
+      for (size_t i = 0; i < v.size(); ++i)
+        if (std::string why = BelowOrAbove(limits, v[i]); !why.empty())
+          return "element " + std::to_string(i) + ": " + why;
+    return "";
+  } else {
+    return "";
+  }
+}
+
+template <class F>
+void ReadField(F& field, const Json& j, ReadContext& ctx, const FieldLimits& limits) {
+  const size_t before = ctx.IssueCount();
+  Codec<F>::Read(field, j, ctx);
+  if (!limits.Any() || ctx.IssueCount() != before) return;
+  if (std::string why = OutsideLimits(field, limits); !why.empty()) ctx.Error(why);
+}
+}  // namespace detail
 
 }  // namespace rf::reflect

@@ -1,14 +1,11 @@
 #include "platform/reflect/curve_codec.h"
 
-#include <cmath>
-
 namespace rf::reflect {
 namespace {
 
 bool ReadNumber(const Json& j, float& out) {
-  if (!j.is_number()) return false;
-  out = j.get<float>();
-  return std::isfinite(out);
+  double d = 0.0;
+  return NumberAsDouble(j, d) && FloatInRange(d, out);
 }
 
 bool ReadArrayKey(const Json& j, Keyframe& key, ReadContext& ctx) {

@@ -6,8 +6,12 @@
 
 namespace rf::operations {
 namespace {
-std::map<std::string, Fn>& table() {
-  static std::map<std::string, Fn> t;
+struct Entry {
+  Fn fn;
+  Arity arity;
+};
+std::map<std::string, Entry>& table() {
+  static std::map<std::string, Entry> t;
   return t;
 }
 
@@ -22,21 +26,37 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
-void Register(const std::string& name, Fn fn) {
-  table()[name] = std::move(fn);
+void Register(const std::string& name, Fn fn, Arity arity) {
+  table()[name] = {std::move(fn), arity};
 }
 
 bool Exists(const std::string& name) {
   return table().count(name) != 0;
 }
 
-bool Invoke(const BoundCall& call) {
+bool Check(const BoundCall& call, std::string& why) {
   auto it = table().find(call.name);
   if (it == table().end()) {
-    log::Error("no operation named \"" + call.name + "\"");
+    why = "no operation named \"" + call.name + "\"";
     return false;
   }
-  it->second(call.args);
+  const Arity a = it->second.arity;
+  if (call.args.size() >= a.min && call.args.size() <= a.max) return true;
+  const std::string wanted =
+      a.max == 0       ? "no arguments"
+      : a.min == a.max ? std::to_string(a.min) + " argument(s)"
+                       : std::to_string(a.min) + " to " + std::to_string(a.max) + " arguments";
+  why = "\"" + call.name + "\" takes " + wanted + ", given " + std::to_string(call.args.size());
+  return false;
+}
+
+bool Invoke(const BoundCall& call) {
+  std::string why;
+  if (!Check(call, why)) {
+    log::Error(why);
+    return false;
+  }
+  table().find(call.name)->second.fn(call.args);
   return true;
 }
 

@@ -15,9 +15,18 @@ struct BoundCall {
 
 namespace operations {
 using Fn = std::function<void(const std::vector<std::string>& args)>;
-void Register(const std::string& name, Fn fn);
+// How many arguments an operation takes.
+struct Arity {
+  size_t min = 0;
+  size_t max = 0;
+};
+// An operation that takes no arguments, or `arity` of them.
+void Register(const std::string& name, Fn fn, Arity arity = {});
 bool Exists(const std::string& name);
-// Runs the operation; false (with an error logged) when no such operation is registered.
+// Whether the call names a registered operation with a number of arguments it takes; else
+// false with the reason in `why` (data and scripts are checked with it when read).
+bool Check(const BoundCall& call, std::string& why);
+// Runs the operation; false (with an error logged) when Check refuses the call.
 bool Invoke(const BoundCall& call);
 // Parses "Name" or "Name(arg1, arg2)"; quotes around arguments are optional.
 bool Parse(const std::string& text, BoundCall& out);

@@ -65,6 +65,24 @@ std::string NameOfType(std::type_index type) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+namespace {
+std::map<std::string, std::function<bool()>>& numbered_enums() {
+  static std::map<std::string, std::function<bool()>> fields;
+  return fields;
+}
+}  // namespace
+
+void NoteNumberedEnum(std::string field, std::function<bool()> counted) {
+  numbered_enums().emplace(std::move(field), std::move(counted));
+}
+
+std::vector<std::string> UncountedEnumFields() {
+  std::vector<std::string> out;
+  for (const auto& [field, counted] : numbered_enums())
+    if (!counted()) out.push_back(field);
+  return out;
+}
+
 std::vector<const TypeInfo*> Registry::All() {
   std::vector<const TypeInfo*> out;
   for (auto& [name, info] : tables().by_name) out.push_back(info.get());

@@ -16,6 +16,7 @@ namespace rf::reflect {
 
 struct FieldInfo {
   std::string name;
+  std::shared_ptr<FieldLimits> limits;
   std::function<void(Component&, const Json&, ReadContext&)> read;
   std::function<Json(const Component&, const WriteContext&)> write;
   std::function<void(Component&, const Component&)> copy;
@@ -34,6 +35,11 @@ struct TypeInfo {
   }
 };
 
+// Enum fields read as numbers, and whether their enum's range is known yet (see Registry::Enum).
+void NoteNumberedEnum(std::string field, std::function<bool()> counted);
+// Fields of numbered enums whose range was never registered; their values go unchecked.
+std::vector<std::string> UncountedEnumFields();
+
 template <class C>
 class ComponentBuilder {
  public:
@@ -43,12 +49,20 @@ class ComponentBuilder {
   template <class F, class B>
   ComponentBuilder& Field(std::string name, F B::*member) {
     static_assert(std::is_base_of_v<B, C>, "field of an unrelated class");
-    for (const auto& f : info_.fields)
-      if (f.name == name) return *this;  // registration is idempotent
+    for (size_t i = 0; i < info_.fields.size(); ++i)
+      if (info_.fields[i].name == name) {  // registration is idempotent
+        last_ = i;
+        return *this;
+      }
+    if constexpr (requires { Codec<F>::kByNumber; })
+      NoteNumberedEnum(info_.name + "." + name, [] { return EnumInfo<F>::count > 0; });
+    auto limits = std::make_shared<FieldLimits>();
+    last_ = info_.fields.size();
     info_.fields.push_back(FieldInfo{
         std::move(name),
-        [member](Component& c, const Json& j, ReadContext& ctx) {
-          Codec<F>::Read(static_cast<C&>(c).*member, j, ctx);
+        limits,
+        [member, limits](Component& c, const Json& j, ReadContext& ctx) {
+          detail::ReadField(static_cast<C&>(c).*member, j, ctx, *limits);
         },
         [member](const Component& c, const WriteContext& w) {
           return Codec<F>::Write(static_cast<const C&>(c).*member, w);
@@ -62,9 +76,25 @@ class ComponentBuilder {
     });
     return *this;
   }
+  // Bounds of the field registered last.
+  ComponentBuilder& AtLeast(double min) {
+    return Limit([&](FieldLimits& l) { l.min = min; });
+  }
+  ComponentBuilder& AtMost(double max) {
+    return Limit([&](FieldLimits& l) { l.max = max; });
+  }
+  ComponentBuilder& NonEmpty() {
+    return Limit([](FieldLimits& l) { l.non_empty = true; });
+  }
 
  private:
+  template <class Fn>
+  ComponentBuilder& Limit(Fn set) {
+    set(*info_.fields.at(last_).limits);
+    return *this;
+  }
   TypeInfo& info_;
+  size_t last_ = 0;
 };
 
 template <class S>
@@ -72,16 +102,44 @@ class StructBuilder {
  public:
   template <class F>
   StructBuilder& Field(std::string name, F S::*member) {
-    for (const auto& f : StructInfo<S>::fields)
-      if (f.name == name) return *this;
-    StructInfo<S>::fields.push_back(StructField<S>{
+    auto& fields = StructInfo<S>::fields;
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i].name == name) {
+        last_ = i;
+        return *this;
+      }
+    if constexpr (requires { Codec<F>::kByNumber; })
+      NoteNumberedEnum(StructInfo<S>::name + "." + name, [] { return EnumInfo<F>::count > 0; });
+    auto limits = std::make_shared<FieldLimits>();
+    last_ = fields.size();
+    fields.push_back(StructField<S>{
         std::move(name),
-        [member](S& s, const Json& j, ReadContext& ctx) { Codec<F>::Read(s.*member, j, ctx); },
+        limits,
+        [member, limits](S& s, const Json& j, ReadContext& ctx) {
+          detail::ReadField(s.*member, j, ctx, *limits);
+        },
         [member](const S& s, const WriteContext& w) { return Codec<F>::Write(s.*member, w); },
         [member](S& s, const IdMap& map) { Codec<F>::Remap(s.*member, map); },
     });
     return *this;
   }
+  StructBuilder& AtLeast(double min) {
+    return Limit([&](FieldLimits& l) { l.min = min; });
+  }
+  StructBuilder& AtMost(double max) {
+    return Limit([&](FieldLimits& l) { l.max = max; });
+  }
+  StructBuilder& NonEmpty() {
+    return Limit([](FieldLimits& l) { l.non_empty = true; });
+  }
+
+ private:
+  template <class Fn>
+  StructBuilder& Limit(Fn set) {
+    set(*StructInfo<S>::fields.at(last_).limits);
+    return *this;
+  }
+  size_t last_ = 0;
 };
 
 class Registry {
@@ -95,6 +153,11 @@ class Registry {
   static StructBuilder<S> Struct(const std::string& name) {
     StructInfo<S>::name = name;
     return StructBuilder<S>();
+  }
+  // An enum of the data with `count` enumerators from 0; other values are refused when read.
+  template <class E>
+  static void Enum(int64_t count) {
+    EnumInfo<E>::count = count;
   }
 
   static const TypeInfo* Find(std::string_view name);

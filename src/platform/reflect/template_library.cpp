@@ -10,7 +10,65 @@
 namespace rf::reflect {
 namespace {
 
-constexpr int kMaxDepth = 64;
+// Bounds on what one data file may make the loader do, so that no file can exhaust the stack,
+// the memory or the time of a load. The shipped data stays far below each.
+constexpr int kMaxNodeDepth = 64;       // nodes inside nodes, inline templates included
+constexpr size_t kMaxNodes = 50'000;    // nodes of one file's tree, placed templates included
+constexpr size_t kMaxPlacedDepth = 16;  // templates placing templates
+constexpr int kMaxJsonDepth = 256;      // arrays and objects inside each other, whole file
+
+// The deepest nesting of arrays and objects in `text`, counted without building anything, so a
+// file nested too deep for the recursive reads after it is refused before they run.
+int NestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+      continue;
+    }
+    if (c == '"')
+      in_string = true;
+    else if (c == '[' || c == '{')
+      deepest = std::max(deepest, ++depth);
+    else if (c == ']' || c == '}')
+      --depth;
+  }
+  return deepest;
+}
+
+size_t CountNodes(const Node& node) {
+  size_t n = 1;
+  for (const auto& child : node.Children()) n += CountNodes(*child);
+  return n;
+}
+
+// Counts a node open on the way down for as long as it is read.
+class DepthScope {
+ public:
+  explicit DepthScope(ReadContext& ctx) : budget_(ctx.FileBudget()) { ++budget_.node_depth; }
+  ~DepthScope() { --budget_.node_depth; }
+  DepthScope(const DepthScope&) = delete;
+  DepthScope& operator=(const DepthScope&) = delete;
+  bool TooDeep() const { return budget_.node_depth > kMaxNodeDepth; }
+
+ private:
+  ReadContext::Budget& budget_;
+};
+
+bool TakeNodes(ReadContext& ctx, size_t count) {
+  ReadContext::Budget& budget = ctx.FileBudget();
+  if (budget.node_count + count > kMaxNodes) {
+    ctx.Error("more than " + std::to_string(kMaxNodes) + " nodes in one file");
+    return false;
+  }
+  budget.node_count += count;
+  return true;
+}
 
 const char* const kNodeKeys[] = {"name",     "tag",       "active",     "position",
                                  "rotation", "scale",     "components", "children",
@@ -22,19 +80,29 @@ bool IsNodeKey(const std::string& key) {
 
 }  // namespace
 
+bool ParseText(std::string_view text, const std::string& file, Json& out,
+               std::vector<Issue>& issues) {
+  if (NestingDepth(text) > kMaxJsonDepth) {
+    issues.push_back(
+        {file, "", "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth)});
+    return false;
+  }
+  try {
+    out = Json::parse(text);
+  } catch (const Json::exception& e) {  // syntax, and numbers no double can hold ("1e99999")
+    issues.push_back({file, "", std::string("not valid JSON: ") + e.what()});
+    return false;
+  }
+  return true;
+}
+
 bool ParseFile(const std::string& data_path, Json& out, std::vector<Issue>& issues) {
   std::string text, error;
   if (!resources::ReadText(data_path, text, error)) {
     issues.push_back({data_path, "", error});
     return false;
   }
-  try {
-    out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    issues.push_back({data_path, "", std::string("not valid JSON: ") + e.what()});
-    return false;
-  }
-  return true;
+  return ParseText(text, data_path, out, issues);
 }
 
 void ReadComponentFields(Component& component, const Json& object, ReadContext& ctx) {
@@ -97,13 +165,14 @@ void TemplateLibrary::ReadComponents(Node& node, const Json& list, ReadContext& 
   }
 }
 
-std::unique_ptr<Node> TemplateLibrary::ReadNode(const Json& j, ReadContext& ctx, int depth) {
+std::unique_ptr<Node> TemplateLibrary::ReadNode(const Json& j, ReadContext& ctx) {
   if (!j.is_object()) {
     ctx.Error("expected a node object");
     return nullptr;
   }
-  if (depth > kMaxDepth) {
-    ctx.Error("nodes nested too deep");
+  DepthScope depth(ctx);
+  if (depth.TooDeep()) {
+    ctx.Error("nodes nested deeper than " + std::to_string(kMaxNodeDepth));
     return nullptr;
   }
   for (auto it = j.begin(); it != j.end(); ++it)
@@ -111,9 +180,10 @@ std::unique_ptr<Node> TemplateLibrary::ReadNode(const Json& j, ReadContext& ctx,
       ReadContext::Scope scope(ctx, it.key());
       ctx.Error("unknown node key \"" + it.key() + "\"");
     }
-  if (j.contains("template")) return ReadPlacedTemplate(j, ctx, depth);
+  if (j.contains("template")) return ReadPlacedTemplate(j, ctx);
+  if (!TakeNodes(ctx, 1)) return nullptr;
 
-  auto node = std::make_unique<Node>(j.value("name", std::string("Node")));
+  auto node = std::make_unique<Node>("Node");
   ReadNodeProperties(*node, j, ctx);
   if (j.contains("components")) ReadComponents(*node, j["components"], ctx);
   if (j.contains("children")) {
@@ -124,15 +194,14 @@ std::unique_ptr<Node> TemplateLibrary::ReadNode(const Json& j, ReadContext& ctx,
     } else {
       for (size_t i = 0; i < children.size(); ++i) {
         ReadContext::Scope item(ctx, std::to_string(i));
-        if (auto child = ReadNode(children[i], ctx, depth + 1)) node->AddChild(std::move(child));
+        if (auto child = ReadNode(children[i], ctx)) node->AddChild(std::move(child));
       }
     }
   }
   return node;
 }
 
-std::unique_ptr<Node> TemplateLibrary::ReadPlacedTemplate(const Json& j, ReadContext& ctx,
-                                                          int depth) {
+std::unique_ptr<Node> TemplateLibrary::ReadPlacedTemplate(const Json& j, ReadContext& ctx) {
   ReadContext::Scope scope(ctx, "template");
   if (!j["template"].is_string()) {
     ctx.Error("expected a template path");
@@ -142,12 +211,12 @@ std::unique_ptr<Node> TemplateLibrary::ReadPlacedTemplate(const Json& j, ReadCon
   auto placed = Get(j["template"].get<std::string>(), inner);
   for (const Issue& issue : inner) ctx.Error(issue.ToString());
   if (!placed) return nullptr;
+  if (!TakeNodes(ctx, CountNodes(placed->Root()))) return nullptr;
   std::unique_ptr<Node> node = CloneTree(placed->Root());
   ReadNodeProperties(*node, j, ctx);
   if (j.contains("components") || j.contains("children"))
     ctx.Error("a placed template takes overrides, not components or children");
   if (j.contains("overrides")) ApplyOverrides(*node, j["overrides"], ctx);
-  (void)depth;
   return node;
 }
 
@@ -180,6 +249,7 @@ void TemplateLibrary::ApplyOverrides(Node& root, const Json& overrides, ReadCont
     std::vector<Issue> found;
     ReadContext local(ctx.File(), found, this);
     local.SetOuter(&ctx);
+    local.ShareBudget(ctx);
     ReadComponentFields(*component, it.value(), local);
     local.ResolveRefs(&root);
     for (const Issue& issue : found) ctx.Error(issue.reason + " (at " + issue.path + ")");
@@ -197,6 +267,13 @@ std::shared_ptr<const Template> TemplateLibrary::Get(const std::string& path,
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     issues.push_back({path, "", "template places itself"});
+    return nullptr;
+  }
+  if (loading_.size() >= kMaxPlacedDepth) {
+    issues.push_back({path, "",
+                      "templates placed inside each other more than " +
+                          std::to_string(kMaxPlacedDepth) + " deep (from " + loading_.front() +
+                          ")"});
     return nullptr;
   }
   Json json;
@@ -255,6 +332,7 @@ void Codec<TemplateRef>::Read(TemplateRef& v, const Json& j, ReadContext& ctx) {
   if (j.is_object()) {  // inline template
     std::vector<Issue> issues;
     ReadContext inner(ctx.File(), issues, library);
+    inner.ShareBudget(ctx);
     auto root = library->BuildTree(j, inner);
     for (const Issue& issue : issues)
       ctx.Error(issue.reason + " (inline template" + issue.path + ")");

@@ -26,10 +26,10 @@ class TemplateLibrary {
   // Builds a prototype tree from a node object; references resolved within it.
   std::unique_ptr<Node> BuildTree(const Json& node, ReadContext& ctx);
   // Reads a node and its subtree (references stay deferred in ctx).
-  std::unique_ptr<Node> ReadNode(const Json& node, ReadContext& ctx, int depth = 0);
+  std::unique_ptr<Node> ReadNode(const Json& node, ReadContext& ctx);
 
  private:
-  std::unique_ptr<Node> ReadPlacedTemplate(const Json& node, ReadContext& ctx, int depth);
+  std::unique_ptr<Node> ReadPlacedTemplate(const Json& node, ReadContext& ctx);
   void ReadNodeProperties(Node& node, const Json& j, ReadContext& ctx);
   void ReadComponents(Node& node, const Json& list, ReadContext& ctx);
   void ApplyOverrides(Node& root, const Json& overrides, ReadContext& ctx);
@@ -44,7 +44,11 @@ void ReadComponentFields(Component& component, const Json& object, ReadContext& 
 Json DumpNode(const Node& node, const WriteContext& w);
 Json DumpNode(const Node& node);
 
-// Parses a data file as JSON; a syntax error is reported with its byte offset.
+// Parses a data file as JSON; a syntax error is reported with its byte offset. Text nested too
+// deep for the recursive reads that follow is refused before it is parsed.
 bool ParseFile(const std::string& data_path, Json& out, std::vector<Issue>& issues);
+// The same for text from elsewhere (scripts); `file` names it in the problems.
+bool ParseText(std::string_view text, const std::string& file, Json& out,
+               std::vector<Issue>& issues);
 
 }  // namespace rf::reflect

@@ -36,9 +36,12 @@ void TextFields(reflect::ComponentBuilder<T> b) {
   b.Field("text", &TextLabel::text)
       .Field("color", &TextLabel::color)
       .Field("fontSize", &TextLabel::fontSize)
+      .AtLeast(0)
       .Field("autoSize", &TextLabel::autoSize)
       .Field("fontSizeMin", &TextLabel::fontSizeMin)
+      .AtLeast(0)
       .Field("fontSizeMax", &TextLabel::fontSizeMax)
+      .AtLeast(0)
       .Field("alignment", &TextLabel::alignment)
       .Field("outlineWidth", &TextLabel::outlineWidth)
       .Field("outlineColor", &TextLabel::outlineColor)
@@ -67,8 +70,11 @@ void RegisterWorld() {
       .Field("castShadow", &MeshRenderer::castShadow);
   Registry::Component<ParticleBurst>("ParticleBurst")
       .Field("count", &ParticleBurst::count)
+      .AtLeast(0)
       .Field("lifetime", &ParticleBurst::lifetime)
+      .AtLeast(0)
       .Field("lifetimeRandom", &ParticleBurst::lifetimeRandom)
+      .AtLeast(0)
       .Field("speed", &ParticleBurst::speed)
       .Field("speedRandom", &ParticleBurst::speedRandom)
       .Field("spread", &ParticleBurst::spread)
@@ -82,6 +88,7 @@ void RegisterWorld() {
       .Field("material", &ParticleBurst::material);
   Registry::Component<Trail>("Trail")
       .Field("time", &Trail::time)
+      .AtLeast(0)
       .Field("startWidth", &Trail::startWidth)
       .Field("endWidth", &Trail::endWidth)
       .Field("startColor", &Trail::startColor)
@@ -139,14 +146,14 @@ void RegisterOverlay() {
 void RegisterTypes() {
   RegisterWorld();
   RegisterOverlay();
-}
-
-void Install(Host& host, const InstallOptions& options) {
-  RegisterTypes();
   // Phones have no F1: a control can show the debug panel too.
   operations::Register("Overlay.ToggleDebug", [](const std::vector<std::string>&) {
     if (Overlay* o = Overlay::Current()) o->SetDebugVisible(!o->DebugVisible());
   });
+}
+
+void Install(Host& host, const InstallOptions& options) {
+  RegisterTypes();
   Display* display = options.display;
   if (display) host.Add(std::make_unique<SdlInput>(*display));
   host.Add(std::make_unique<MaterialLibrary>());

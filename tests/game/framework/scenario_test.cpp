@@ -2,6 +2,7 @@
 #include "framework/scenario.h"
 
 #include "common/game_fixture.h"
+#include "framework/ex_game_manager.h"
 
 namespace rowfire {
 namespace {
@@ -13,14 +14,34 @@ TEST(ScenarioParse, BadScriptsNameThePlace) {
     const char* script;
     const char* pointer;
   } cases[] = {
-      {R"({"events": [{"frame": 0, "call": "EX_GameManager.StartGame"}]})", "/events/0"},
-      {R"({"events": [{"frame": 5, "touch": [1]}]})", "/events/0"},
-      {R"({"events": [{"frame": 5, "key": "Hyper"}]})", "/events/0"},
+      {R"({"events": [{"frame": 0, "call": "EX_GameManager.StartGame"}]})", "/events/0/frame"},
+      {R"({"events": [{"frame": 5, "touch": [1]}]})", "/events/0/touch"},
+      {R"({"events": [{"frame": 5, "key": "Hyper"}]})", "/events/0/key"},
       {R"({"events": [{"frame": 5}]})", "/events/0"},
       {R"({"frames": -3})", "/frames"},
       {R"({"dumps": ["x"]})", "/dumps/0"},
       {R"({"frmaes": 10})", "/frmaes"},
+      // Values of the wrong type or range are refused with their place, never thrown.
+      {R"({"events": [{"frame": 5, "touch": [1, 0], "for": "x"}]})", "/events/0/for"},
+      {R"({"events": [{"frame": 5, "touch": [1, 0], "for": 1e10}]})", "/events/0/for"},
+      {R"({"events": [{"frame": 5, "touch": [1e39, 0]}]})", "/events/0/touch/0"},
+      {R"({"seed": -1})", "/seed"},
+      {R"({"frames": 3.5e38})", "/frames"},
+      // Events that could never run as written.
+      {R"({"events": [{"frame": 5, "call": "EX_GameManager.Strat"}]})", "/events/0/call"},
+      {R"j({"events": [{"frame": 5, "call": "EX_GameManager.StartGame(now)"}]})j",
+       "/events/0/call"},
+      {R"({"events": [{"frame": 5, "call": "EX_IncrementalManager.BuyIncremental"}]})",
+       "/events/0/call"},
+      {R"({"events": [{"frame": 5, "touch": [1, 0], "fro": 30}]})", "/events/0/fro"},
+      {R"({"events": [{"frame": 5, "call": "EX_GameManager.StartGame", "for": 3}]})",
+       "/events/0/for"},
+      {R"({"events": [{"frame": 5, "key": "Space", "touch": [1, 0]}]})", "/events/0"},
+      {R"({"frames": 10, "events": [{"frame": 11, "key": "Space"}]})", "/events/0/frame"},
+      {R"({"frames": 10, "dumps": [12]})", "/dumps/0"},
+      {R"({"prefs": {"level": 3.5e38}})", "/prefs/level"},
   };
+  RegisterAllTypes();  // calls are checked against the registered operations
   for (const Case& c : cases) {
     Scenario s;
     std::vector<rf::reflect::Issue> issues;
@@ -61,6 +82,28 @@ TEST(ScenarioRun, DumpsAtTheNamedFramesAndTheEnd) {
   EXPECT_EQ(last["frame"], 20);
   EXPECT_EQ(last["prefs"]["level"], 1) << "the scripted win stored the next level";
   EXPECT_TRUE(last["scene"].is_array());
+}
+
+// A headless host built with a script runs it as a window does: its input comes before the
+// overlay's, so a click lands on the start panel's button in the frame it happens; its
+// preferences are set before the scene loads.
+TEST(ScenarioRun, AScriptedClickPressesTheStartButtonHeadless) {
+  auto s = std::make_shared<Scenario>();
+  std::vector<rf::reflect::Issue> issues;
+  RegisterAllTypes();
+  ASSERT_TRUE(Scenario::Parse(Json::parse(R"({"frames": 4, "prefs": {"Currency": 42},
+      "events": [{"frame": 2, "pointer": "click", "at": [270, 480]}]})"),
+                              "s.json", *s, issues));
+  GameHostOptions options;
+  options.script = s;
+  auto host = CreateGameHost(options);
+  EXPECT_FLOAT_EQ(host->Prefs().GetFloat("Currency"), 42.0f);
+  ASSERT_TRUE(host->LoadScene(kGameSceneIndex));
+  auto* game = EX_GameManager::Instance();
+  ASSERT_NE(game, nullptr);
+  EXPECT_NE(game->state, GameState::Play);
+  RunScenario(*host, *s, [](int, const Json&) {});
+  EXPECT_EQ(game->state, GameState::Play);
 }
 
 }  // namespace

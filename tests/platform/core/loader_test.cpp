@@ -1,6 +1,7 @@
 // Loading templates and scenes: fields by name, references by path, placed templates with
 // overrides, dumping back out, and refusal of bad files with file, JSON path and reason.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/data_dir.h"
 #include "platform/core/resources.h"
@@ -23,6 +24,9 @@ struct Probe : Component {
   Ref<Node> target;
   Ref<Probe> buddy;
   TemplateRef spawn;
+  float size = 1.0f;
+  std::vector<int> needed{1};
+  enum class Mode { A, B, C } mode = Mode::A;
 };
 
 void RegisterProbe() {
@@ -36,7 +40,14 @@ void RegisterProbe() {
       .Field("values", &Probe::values)
       .Field("target", &Probe::target)
       .Field("buddy", &Probe::buddy)
-      .Field("spawn", &Probe::spawn);
+      .Field("spawn", &Probe::spawn)
+      .Field("size", &Probe::size)
+      .AtLeast(0)
+      .AtMost(100)
+      .Field("needed", &Probe::needed)
+      .NonEmpty()
+      .Field("mode", &Probe::mode);
+  reflect::Registry::Enum<Probe::Mode>(3);
 }
 
 class LoaderTest : public ::testing::Test {
@@ -135,6 +146,37 @@ TEST_F(LoaderTest, BadFilesAreRefusedWithFilePathAndReason) {
       {R"({"name": "x", "colour": 1})", "/colour", "unknown node key"},
       {R"({"children": [{"template": "templates/none.json"}]})", "/children/0/template",
        "file not found"},
+      {R"({"name": 5})", "/name", "expected a string"},
+      // Numbers the field's type cannot hold are refused, never converted.
+      {R"({"components": [{"type": "Probe", "count": 1e10}]})", "/components/0/count",
+       "whole number in range"},
+      {R"({"components": [{"type": "Probe", "count": 3.5e38}]})", "/components/0/count",
+       "whole number in range"},
+      {R"({"components": [{"type": "Probe", "count": 18446744073709551615}]})",
+       "/components/0/count", "out of range"},
+      {R"({"components": [{"type": "Probe", "flag": 2147483648}]})", "/components/0/flag",
+       "expected a boolean"},
+      {R"({"components": [{"type": "Probe", "speed": 1e39}]})", "/components/0/speed",
+       "out of range"},
+      {R"({"components": [{"type": "Probe", "offset": [1, 2, -1e300]}]})", "/components/0/offset/2",
+       "out of range"},
+      {R"({"components": [{"type": "Probe", "speed": 1e99999}]})", "", "not valid JSON"},
+      // Bounds of registered fields and enums.
+      {R"({"components": [{"type": "Probe", "size": -2}]})", "/components/0/size", "below"},
+      {R"({"components": [{"type": "Probe", "size": 1000}]})", "/components/0/size", "above"},
+      {R"({"components": [{"type": "Probe", "needed": []}]})", "/components/0/needed",
+       "must not be empty"},
+      {R"({"components": [{"type": "Probe", "mode": 3}]})", "/components/0/mode", "from 0 to 2"},
+      {R"({"components": [{"type": "Probe", "mode": -1}]})", "/components/0/mode", "from 0 to 2"},
+      // Paths that name no node in particular are not references to the root.
+      {R"({"components": [{"type": "Probe", "target": ""}]})", "/components/0/target",
+       "expected a node path"},
+      {R"({"components": [{"type": "Probe", "target": "/"}]})", "/components/0/target",
+       "expected a node path"},
+      {R"({"components": [{"type": "Probe", "target": "./."}]})", "/components/0/target",
+       "expected a node path"},
+      {R"({"components": [{"type": "Probe", "target": "Arm//Hand"}]})", "/components/0/target",
+       "expected a node path"},
   };
   for (const BadFile& c : cases) {
     data.Write("templates/bad.json", c.text);
@@ -145,6 +187,66 @@ TEST_F(LoaderTest, BadFilesAreRefusedWithFilePathAndReason) {
     EXPECT_EQ(issues[0].path, c.pointer) << c.text << "\n" << issues[0].ToString();
     EXPECT_NE(issues[0].ToString().find(c.reason), std::string::npos) << c.text << "\n"
                                                                       << issues[0].ToString();
+  }
+}
+
+// Files shaped to exhaust the loader: the stack, the memory or the time of a load.
+TEST_F(LoaderTest, NestingAndChainsAreBoundedPerFile) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* reason;
+  };
+  auto nested_nodes = [](int depth, const std::string& innermost) {
+    std::string text = innermost;
+    for (int i = 0; i < depth; ++i) text = R"({"children": [)" + text + "]}";
+    return text;
+  };
+  const Case cases[] = {
+      {"arrays 10000 deep", std::string(10000, '[') + std::string(10000, ']'), "nested deeper"},
+      {"nodes 70 deep", nested_nodes(70, "{}"), "nodes nested deeper than 64"},
+      // An inline template in a field continues the count of the file that holds it.
+      {"inline template inside nodes",
+       nested_nodes(
+           40, R"({"components": [{"type": "Probe", "spawn": )" + nested_nodes(40, "{}") + "}]}"),
+       "nodes nested deeper than 64"},
+  };
+  for (const Case& c : cases) {
+    data.Write("templates/deep.json", c.text);
+    host.Templates().Clear();
+    EXPECT_FALSE(Load("templates/deep.json")) << c.name;
+    ASSERT_FALSE(issues.empty()) << c.name;
+    EXPECT_NE(issues[0].ToString().find(c.reason), std::string::npos) << c.name << "\n"
+                                                                      << issues[0].ToString();
+  }
+}
+
+TEST_F(LoaderTest, TemplatesPlacingTemplatesAreCappedInDepth) {
+  auto write_chain = [&](int files) {
+    for (int i = 0; i < files; ++i) {
+      const std::string next = "templates/chain/" + std::to_string(i + 1) + ".json";
+      data.Write("templates/chain/" + std::to_string(i) + ".json",
+                 i + 1 < files ? R"({"children": [{"template": ")" + next + R"("}]})" : "{}");
+    }
+  };
+  write_chain(16);
+  EXPECT_TRUE(Load("templates/chain/0.json")) << "16 files deep is allowed";
+  host.Templates().Clear();
+  write_chain(40);
+  EXPECT_FALSE(Load("templates/chain/0.json"));
+  ASSERT_FALSE(issues.empty());
+  EXPECT_NE(issues[0].ToString().find("more than 16 deep"), std::string::npos)
+      << issues[0].ToString();
+}
+
+TEST(ResourcesTest, OnlyRegularFilesAreRead) {
+  testing::DataDir data;
+  ASSERT_EQ(mkfifo((data.path() / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_directory(data.path() / "folder.json");
+  for (const char* path : {"fifo.json", "folder.json"}) {
+    std::string text, error;
+    EXPECT_FALSE(resources::ReadText(path, text, error)) << path;  // a FIFO would block here
+    EXPECT_EQ(error, "not a regular file") << path;
   }
 }
 

@@ -350,7 +350,8 @@ TEST_F(PrefsStoreTest, LockedAtOpenKeepsTryingWithBackoff) {
     const auto opened = PrefsStore::Clock::now();
     EXPECT_EQ(log::CountCaptured(LogLevel::Error, file_.string() + "' (it is locked"), 1);
     EXPECT_EQ(store->Status().mode, PrefsMode::Retrying);
-    EXPECT_NE(store->Status().Line().find("NOT SAVED YET (it is locked"), std::string::npos)
+    EXPECT_TRUE(store->Status().Line().starts_with("prefs: NOT SAVED YET, retry 1 in ") &&
+                store->Status().Line().ends_with(" s\n  (it is locked by another process)"))
         << store->Status().Line();
     EXPECT_TRUE(store->Path().empty());
     EXPECT_EQ(store->GetInt("kept", -1), c.wal ? 1 : -1) << "what could be read is kept";

@@ -24,9 +24,11 @@ class OverlayTest : public testing::RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     Calls().clear();
-    operations::Register("Test.Record", [](const std::vector<std::string>& args) {
-      Calls().push_back(args.empty() ? "-" : args[0]);
-    });
+    operations::Register("Test.Record",
+                         [](const std::vector<std::string>& args) {
+                           Calls().push_back(args.empty() ? "-" : args[0]);
+                         },
+                         {0, 1});
     // A 1080 x 1920 reference canvas on a 540 x 960 screen: half a pixel per unit.
     ASSERT_TRUE(LoadNodes(R"j([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Play", "position": [0, 100, 0], "components": [
@@ -163,19 +165,25 @@ TEST_F(OverlayTest, AnInteractableSliderFollowsThePointer) {
 TEST_F(OverlayTest, BadBindingsAreRefusedAtLoadAndUnknownOperationsLogged) {
   Fresh();
   EXPECT_FALSE(LoadNodes(R"j([{"name": "B", "components": [{"type": "UiButton",
-      "onClick": ["Test.Record", "Broken(", 3]}]}])j"));
+      "onClick": ["Test.Record", "Broken(", 3, "Nobody.Home", "Test.Record(a, b)"]}]}])j"));
   const std::string issues = Issues();
-  EXPECT_NE(issues.find("/components/0/onClick/1: expected an operation call"), std::string::npos)
-      << issues;
-  EXPECT_NE(issues.find("/components/0/onClick/2: expected an operation call"), std::string::npos)
-      << issues;
+  for (const char* expected :
+       {"/components/0/onClick/1: expected an operation call",
+        "/components/0/onClick/2: expected an operation call",
+        "/components/0/onClick/3: no operation named \"Nobody.Home\"",
+        "/components/0/onClick/4: \"Test.Record\" takes 0 to 1 arguments, given 2"})
+    EXPECT_NE(issues.find(expected), std::string::npos) << expected << "\n" << issues;
 
+  // Bindings made in code are checked when pressed; the next one still runs.
   Fresh();
   ASSERT_TRUE(LoadNodes(R"j([{"name": "B", "components": [{"type": "UiButton",
-      "onClick": ["Nobody.Home", "Test.Record(x)"]}]}])j"));
+      "onClick": ["Test.Record(x)"]}]}])j"));
+  auto* button = Find("B")->GetComponent<UiButton>();
+  button->onClick.calls.insert(button->onClick.calls.begin(), BoundCall{"Nobody.Home", {}});
   Calls().clear();
-  EXPECT_TRUE(Find("B")->GetComponent<UiButton>()->Press());
-  EXPECT_EQ(log::CountCaptured(LogLevel::Error, "Nobody.Home"), 1);
+  const int before = log::CountCaptured(LogLevel::Error, "Nobody.Home");
+  EXPECT_TRUE(button->Press());
+  EXPECT_EQ(log::CountCaptured(LogLevel::Error, "Nobody.Home"), before + 1);
   EXPECT_EQ(Calls(), std::vector<std::string>{"x"}) << "the next binding still runs";
   const reflect::Json dumped = reflect::DumpNode(*Find("B"));
   EXPECT_EQ(dumped["components"][0]["onClick"][1], "Test.Record(x)");
