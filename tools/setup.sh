@@ -10,22 +10,7 @@ shift
 targets=()
 (($#)) && targets=(--target "$@")
 
-missing=()
-while read -r pkg; do
-  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done <"$root/tools/packages.txt"
-
-if ((${#missing[@]})); then
-  echo "Installing missing packages: ${missing[*]}" >&2
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  # One apt at a time when several checkouts build at once.
-  lock=(); command -v flock >/dev/null && lock=(flock /tmp/rowfire-apt.lock)
-  "${lock[@]}" "${sudo_cmd[@]}" apt-get update -qq
-  "${lock[@]}" "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >&2
-fi
+"$root/tools/install-packages.sh" "$root/tools/packages.txt"
 
 cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)

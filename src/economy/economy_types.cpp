@@ -60,7 +60,7 @@ void RegisterEconomyOperations() {
   };
   for (const auto& [name, purchase] : purchases)
     Register(name,
-             [purchase](const std::vector<std::string>& args) {
+             [purchase = purchase](const std::vector<std::string>& args) {
                if (auto* upgrades = IM::Instance()) (upgrades->*purchase)(args[0]);
              },
              {1, 1});  // the upgrade ID

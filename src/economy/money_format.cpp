@@ -1,11 +1,12 @@
 #include "economy/money_format.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
-#include <system_error>
+#include <string>
 
 #include "framework/number_format.h"
 
@@ -39,6 +40,30 @@ struct Decimal {
   std::string fraction;  // exactly the requested number of digits
 };
 
+// The shortest decimal that reads back as `value`, written out without an exponent
+// ("0.0000001", not "1e-07"). fmt finds the digits; the browser build's C++ library has no
+// floating-point to_chars.
+std::string ShortestFixed(float value) {
+  const std::string text = fmt::format("{}", value);
+  const size_t e = text.find('e');
+  if (e == std::string::npos) return text;
+  const bool negative = text[0] == '-';
+  std::string mantissa = text.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+  const size_t dot = mantissa.find('.');
+  const int whole_digits = static_cast<int>(dot == std::string::npos ? mantissa.size() : dot);
+  if (dot != std::string::npos) mantissa.erase(dot, 1);
+  const int point = whole_digits + std::stoi(text.substr(e + 1));
+  const int size = static_cast<int>(mantissa.size());
+  std::string out;
+  if (point <= 0)
+    out = "0." + std::string(-point, '0') + mantissa;
+  else if (point >= size)
+    out = mantissa + std::string(point - size, '0');
+  else
+    out = mantissa.substr(0, point) + "." + mantissa.substr(point);
+  return negative ? "-" + out : out;
+}
+
 // Adds one unit in the last place of a digit string; true when it carried out of the front.
 bool Increment(std::string& digits) {
   for (size_t i = digits.size(); i-- > 0;) {
@@ -55,12 +80,8 @@ bool Increment(std::string& digits) {
 // read off it), halves away from zero. Binary rounding of the float itself would turn 1.005 into
 // 1.00 because the float lies a hair below 1.005.
 Decimal Round(float value, int decimals) {
-  std::array<char, 64> buffer{};
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  std::string text = ShortestFixed(value);
   Decimal out;
-  if (result.ec != std::errc{}) return {false, "0", std::string(decimals, '0')};  // cannot happen
-  std::string text(buffer.data(), result.ptr);
   out.negative = !text.empty() && text[0] == '-';
   if (out.negative) text.erase(0, 1);
   const size_t dot = text.find('.');

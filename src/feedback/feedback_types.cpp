@@ -31,7 +31,7 @@ void RegisterCheatOperations() {
       {"SetSpeedMode", &CM::SetSpeedMode},
   };
   for (const auto& [name, handler] : handlers)
-    rf::operations::Register(std::string("CheatManager.") + name, [handler](const auto&) {
+    rf::operations::Register(std::string("CheatManager.") + name, [handler = handler](const auto&) {
       if (auto* cheats = CM::Instance()) (cheats->*handler)();
     });
 }

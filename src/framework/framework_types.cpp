@@ -189,7 +189,7 @@ void RegisterFlowScreenOperations() {
       {"HideRevivePanel", &UI::HideRevivePanel},
   };
   for (const auto& [name, handler] : handlers)
-    Register(std::string("EX_UIManager.") + name, [handler](const auto&) {
+    Register(std::string("EX_UIManager.") + name, [handler = handler](const auto&) {
       if (auto* ui = UI::Instance()) (ui->*handler)();
     });
 }

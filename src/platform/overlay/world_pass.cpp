@@ -1,6 +1,5 @@
 #include "platform/overlay/world_pass.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -15,6 +14,7 @@
 #include "platform/overlay/ui_slider.h"
 #include "platform/overlay/ui_text.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_util.h"
 
 namespace rf {

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/prefs/durable_write.h"
 
 namespace rf {
 namespace {
@@ -495,6 +496,8 @@ bool PrefsFile::Put(std::string_view key, const PrefValue& value) {
   }
   const bool ok = Run(stmt);
   sqlite3_clear_bindings(stmt);
+  // Inside ReplaceAll's transaction nothing is durable yet; its commit reports the write.
+  if (ok && sqlite3_get_autocommit(db_.get()) != 0) AfterDurableWrite(path_);
   return ok;
 }
 
@@ -502,7 +505,10 @@ bool PrefsFile::Commit(bool clear, const std::vector<PrefEntry>& puts) {
   if (!Run(begin_.get())) return false;
   bool ok = !clear || Run(clear_.get());
   for (size_t i = 0; ok && i < puts.size(); ++i) ok = Put(puts[i].key, puts[i].value);
-  if (ok && Run(commit_.get())) return true;
+  if (ok && Run(commit_.get())) {
+    AfterDurableWrite(path_);
+    return true;
+  }
   const std::string why = error_;
   if (sqlite3_get_autocommit(db_.get()) == 0) Run(rollback_.get());
   error_ = why;

@@ -3,17 +3,25 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <dlfcn.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
-#include <link.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#else
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "platform/render/gl/gl_api.h"
 
 namespace rf {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) && !defined(__EMSCRIPTEN__)
 // Mesa's DRI drivers keep allocations in their globals and are unloaded when the context goes;
 // LeakSanitizer then sees those blocks as leaked from an unknown module. Holding one more
 // reference keeps the driver mapped to the end, so its blocks stay reachable.
@@ -40,13 +48,26 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
   // Touches and the mouse are told apart by the input backend; no synthetic copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+  // WebGL 2. The page sizes the canvas (portrait, 9:16 on wide screens), not SDL.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  const char* const glsl = "#version 300 es";
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  const char* const glsl = "#version 330 core";
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#ifdef __EMSCRIPTEN__
+  Uint32 flags = SDL_WINDOW_OPENGL;
+#else
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#endif
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   std::unique_ptr<Display> d(new Display());
   SDL_Window* window =
@@ -65,19 +86,23 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
   }
   d->context_ = context;
   SDL_GL_MakeCurrent(window, context);
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#ifndef __EMSCRIPTEN__
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // the browser paces frames itself
+#endif
   PinGlDrivers();
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   d->gl_version_ = version ? version : "";
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33) {
     error = "OpenGL 3.3 is needed, the driver gives " + d->gl_version_;
     return nullptr;
   }
+#endif
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini next to the game
   ImGui_ImplSDL2_InitForOpenGL(window, context);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui_ImplOpenGL3_Init(glsl);
   d->imgui_ = true;
   return d;
 }
@@ -97,7 +122,12 @@ Display::~Display() {
 
 Vec2 Display::DrawableSize() const {
   int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+  // SDL keeps the window's first size; the page resizes the canvas under it.
+  emscripten_get_canvas_element_size("#canvas", &w, &h);
+#else
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+#endif
   return Vec2(float(w), float(h));
 }
 
@@ -106,6 +136,21 @@ float Display::PixelScale() const {
   SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
   return w > 0 ? DrawableSize().x / float(w) : 1.0f;
 }
+
+#ifdef __EMSCRIPTEN__
+void Display::FitToPage() {
+  double css_w = 0.0, css_h = 0.0;
+  emscripten_get_element_css_size("#canvas", &css_w, &css_h);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int want_w = std::max(1, int(std::lround(css_w * ratio)));
+  const int want_h = std::max(1, int(std::lround(css_h * ratio)));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+  // SDL sizes the canvas's drawing buffer with the window; the page keeps its CSS size.
+  if (w != want_w || h != want_h)
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), want_w, want_h);
+}
+#endif
 
 void Display::Swap() {
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));

@@ -1,7 +1,7 @@
 #pragma once
-// The game window: an SDL2 window with an OpenGL 3.3 core context and the Dear ImGui context
-// that the overlay draws with. One per process at a time; everything GL is created after it and
-// destroyed before it.
+// The game window: an SDL2 window with an OpenGL 3.3 core context (in the browser build: the
+// page's canvas with WebGL 2) and the Dear ImGui context that the overlay draws with. One per
+// process at a time; everything GL is created after it and destroyed before it.
 #include <memory>
 #include <string>
 
@@ -32,11 +32,21 @@ class Display {
   // Window points to drawable pixels.
   float PixelScale() const;
   void Swap();
+#ifdef __EMSCRIPTEN__
+  // The page lays the canvas out (portrait, 9:16 on a wide screen); this gives the window and
+  // its drawing buffer that size in device pixels, so the picture stays sharp on dense phone
+  // screens and the overlay, pointer and picture agree on the size. Called every frame.
+  void FitToPage();
+#endif
   // The back buffer as drawn so far this frame, rows from the top.
   bool ReadPixels(Image& out) const;
   // The SDL_Window*, for the input backend inside this module.
-  void* NativeWindow() const { return window_; }
-  const std::string& GlVersion() const { return gl_version_; }
+  void* NativeWindow() const {
+    return window_;
+  }
+  const std::string& GlVersion() const {
+    return gl_version_;
+  }
 
  private:
   Display() = default;

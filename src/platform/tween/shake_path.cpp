@@ -1,20 +1,23 @@
 #include "platform/tween/shake_path.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace rf {
 namespace {
 // The duration as it was written. 1.06f is 1.05999994, and 50 points a second of that truncate
 // to 52 where 50 x 1.06 makes 53; the shortest decimal form of the float, read as a double, is
 // 1.06 again.
+// (fmt finds the digits; the browser build's C++ library has no floating-point to_chars.)
 double AsWritten(float value) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
+  std::istringstream text(fmt::format("{}", value));
+  text.imbue(std::locale::classic());
   double out = value;
-  if (written.ec == std::errc()) std::from_chars(text, written.ptr, out);
-  return out;
+  return text >> out ? out : double(value);
 }
 }  // namespace
 

@@ -74,6 +74,11 @@ TEST(MoneyFormatTest, ScaleRoundingAndRange) {
       {-2.5f, "-2.50", "-3"},
       {-0.004f, "0", "0"},  // no "-0"
       {-1234567, "-1234567", "-1,234,567"},
+      // Digits whose shortest form has an exponent are written out before they are rounded.
+      {0.00001f, "0", "0"},
+      {0.0000625f, "0", "0"},
+      {-1e20f, "-100000000000000000000", "-100,000,000,000,000,000,000"},
+      {-1.5e17f, "-150000000000000000", "-150,000,000,000,000,000"},
       {1e12f, "1T", "1T"},
       {1e15f, "1aa", "1aa"},
       {2.5e27f, "2.50ae", "3ae"},

@@ -1,13 +1,29 @@
 #include "platform/render/gl/gl_util.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace rf::gl {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2 takes GLSL ES 3.00: the same language for what the shaders use, under another header.
+constexpr std::string_view kDesktopHeader = "#version 330 core\n";
+constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\n";
+#endif
+
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
   GLuint shader = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+  if (std::string_view(source).starts_with(kDesktopHeader)) {
+    const char* parts[] = {kEsHeader, source + kDesktopHeader.size()};
+    glShaderSource(shader, 2, parts, nullptr);
+  } else {
+    glShaderSource(shader, 1, &source, nullptr);
+  }
+#else
   glShaderSource(shader, 1, &source, nullptr);
+#endif
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

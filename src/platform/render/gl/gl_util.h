@@ -1,17 +1,18 @@
 #pragma once
 // Small GL helpers of the renderer: shader programs, meshes on the GPU, the shared layout of
 // per-instance data. Only .cpp files of this module include it.
-#include <epoxy/gl.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/gl/gl_api.h"
 #include "platform/render/mesh.h"
 
 namespace rf::gl {
 
-// Compiles and links; 0 with `error` set on failure.
+// Compiles and links; 0 with `error` set on failure. Sources start with `#version 330 core`; the
+// browser build compiles them as GLSL ES 3.00 (header swapped, high float precision), so every
+// shader has one source for both.
 GLuint BuildProgram(const char* vertex, const char* fragment, std::string& error);
 
 // Attribute slots shared by every program.
