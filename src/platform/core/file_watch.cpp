@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -14,7 +14,7 @@ namespace rf {
 
 namespace fs = std::filesystem;
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 
 namespace {
 constexpr uint32_t kFileEvents =

@@ -19,7 +19,7 @@ void Write(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file) << text;
 }
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 
 TEST(FileWatch, ReportsEachChangedFileOnceAfterWritesSettle) {
   testing::TempDir dir;
