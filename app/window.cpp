@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "framework/hot_reload.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/overlay/overlay.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/display.h"
@@ -44,6 +46,28 @@ bool LoadScene(rf::Host& host, const WindowOptions& o) {
   return o.scene.empty() ? host.LoadScene(o.scene_index) : host.LoadSceneFile(o.scene);
 }
 
+// The data path of the running scene: the file given on the command line unless the game has
+// since moved to a scene of its list.
+std::string RunningSceneFile(const rf::Host& host, const WindowOptions& o) {
+  const auto& scenes = host.Options().scenes;
+  const bool listed = std::find(scenes.begin(), scenes.end(), o.scene) != scenes.end();
+  if (!o.scene.empty() && !listed) return o.scene;
+  const int index = host.ActiveSceneIndex();
+  return index >= 0 && index < static_cast<int>(scenes.size()) ? scenes[index] : o.scene;
+}
+
+// A save under the data folder reloads the running scene once everything it names loads; a
+// broken save leaves the scene running and its problem on screen until a good save.
+void ReloadOnSave(rf::Host& host, rowfire::HotReload& reload, const WindowOptions& o) {
+  const std::string scene = RunningSceneFile(host, o);
+  const auto result = reload.Poll(host, scene);
+  if (result == rowfire::HotReload::Result::kNothing) return;
+  if (auto* overlay = host.Get<rf::Overlay>()) overlay->SetNotice(reload.Error());
+  if (result == rowfire::HotReload::Result::kReload && !host.LoadSceneFile(scene))
+    if (auto* overlay = host.Get<rf::Overlay>())
+      overlay->SetNotice(scene + ": the scene could not be reloaded (see the log)");
+}
+
 // The work time of the last frames (game frame, render and swap; not the pacing sleep), logged
 // when the window closes: what the F1 panel shows, in a form a script can read.
 class FrameTimes {
@@ -60,9 +84,10 @@ class FrameTimes {
     double sum = 0.0;
     for (double v : sorted) sum += v;
     const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-    rf::log::Info(fmt::format("window: frame time over the last {} frames: mean {:.2f} ms, p95 "
-                              "{:.2f} ms, max {:.2f} ms",
-                              sorted.size(), sum / sorted.size(), p95, sorted.back()));
+    rf::log::Info(
+        fmt::format("window: frame time over the last {} frames: mean {:.2f} ms, p95 "
+                    "{:.2f} ms, max {:.2f} ms",
+                    sorted.size(), sum / sorted.size(), p95, sorted.back()));
   }
 
  private:
@@ -72,6 +97,9 @@ class FrameTimes {
 int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
   const bool screenshot = !o.screenshot.empty();
   const int frames = screenshot && o.frames <= 0 ? 1 : o.frames;
+  // Screenshot runs are over before anyone could save a file.
+  std::unique_ptr<rowfire::HotReload> reload;
+  if (!screenshot) reload = std::make_unique<rowfire::HotReload>(rf::resources::DataRoot());
   FrameTimes times;
   auto last = Clock::now();
   for (int frame = 1; !host.QuitRequested(); ++frame) {
@@ -87,6 +115,7 @@ int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
     display.Swap();
     times.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (last_frame) break;
+    if (reload) ReloadOnSave(host, *reload, o);
     if (!screenshot) Pace(start);
   }
   times.Log();

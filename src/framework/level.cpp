@@ -12,24 +12,23 @@ void EX_Level::InitiliazeLevel() {
   rf::Host::Current().Instantiate(*LevelTemplate.asset);
 }
 
-std::shared_ptr<EX_Level> LoadLevelAsset(const std::string& resource_path) {
-  const std::string file = rf::resources::AssetDataPath(resource_path);
-  std::vector<rf::reflect::Issue> issues;
+bool ReadLevelFile(const std::string& data_path, EX_Level& level,
+                   std::vector<rf::reflect::Issue>& issues) {
+  const size_t before = issues.size();
   rf::reflect::Json json;
-  if (!rf::reflect::ParseFile(file, json, issues)) {
-    for (const auto& issue : issues)
-      rf::log::Error("level asset \"" + resource_path + "\": " + issue.ToString());
-    return nullptr;
-  }
+  if (!rf::reflect::ParseFile(data_path, json, issues)) return false;
+  rf::reflect::ReadContext ctx(data_path, issues, &rf::Host::Current().Templates());
+  rf::reflect::Codec<EX_Level>::Read(level, json, ctx);
+  return issues.size() == before;
+}
+
+std::shared_ptr<EX_Level> LoadLevelAsset(const std::string& resource_path) {
+  std::vector<rf::reflect::Issue> issues;
   auto level = std::make_shared<EX_Level>();
-  rf::reflect::ReadContext ctx(file, issues, &rf::Host::Current().Templates());
-  rf::reflect::Codec<EX_Level>::Read(*level, json, ctx);
-  if (!issues.empty()) {
-    for (const auto& issue : issues)
-      rf::log::Error("level asset \"" + resource_path + "\": " + issue.ToString());
-    return nullptr;
-  }
-  return level;
+  if (ReadLevelFile(rf::resources::AssetDataPath(resource_path), *level, issues)) return level;
+  for (const auto& issue : issues)
+    rf::log::Error("level asset \"" + resource_path + "\": " + issue.ToString());
+  return nullptr;
 }
 
 }  // namespace rowfire

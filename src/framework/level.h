@@ -2,7 +2,9 @@
 // Level assets: one stored track each, kept in data/levels/Level_<n>.json.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/reflect/codec_fwd.h"
 #include "platform/reflect/template.h"
 
 namespace rowfire {
@@ -19,6 +21,11 @@ class EX_Level : public Level {
   // Places the track once, where its template puts it, with no parent.
   void InitiliazeLevel() override;
 };
+
+// Reads a level file ("levels/Level_4.json") into `level`. False, with the problems added to
+// `issues`, when it is missing or bad.
+bool ReadLevelFile(const std::string& data_path, EX_Level& level,
+                   std::vector<rf::reflect::Issue>& issues);
 
 // Loads the level asset at a resource path ("Levels/Level_4"); null, logged, when there is none.
 std::shared_ptr<EX_Level> LoadLevelAsset(const std::string& resource_path);

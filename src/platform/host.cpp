@@ -66,6 +66,31 @@ Host* Host::CurrentOrNull() {
   return current_host;
 }
 
+namespace {
+
+std::unique_ptr<Node> BuildScene(reflect::TemplateLibrary& templates, const std::string& data_path,
+                                 const reflect::Json& json, std::vector<reflect::Issue>& issues) {
+  // The scene's roots are read as the children of one unnamed root, so references between
+  // them are paths from the scene top ("Player/Weapons").
+  reflect::Json top = {{"name", "<scene>"},
+                       {"children", json.value("nodes", reflect::Json::array())}};
+  reflect::ReadContext ctx(data_path, issues, &templates);
+  return templates.BuildTree(top, ctx);
+}
+
+}  // namespace
+
+bool Host::CheckSceneFile(const std::string& data_path, std::vector<reflect::Issue>& issues) {
+  const size_t before = issues.size();
+  reflect::Json json;
+  if (!reflect::ParseFile(data_path, json, issues)) return false;
+  if (!json.is_object()) {
+    issues.push_back({data_path, "", "a scene is a JSON object"});
+    return false;
+  }
+  return BuildScene(*templates_, data_path, json, issues) && issues.size() == before;
+}
+
 bool Host::LoadSceneFile(const std::string& data_path) {
   // A listed scene loaded by its file becomes the active one, so that reloading it reloads it.
   for (size_t i = 0; i < options_.scenes.size(); ++i)
@@ -80,12 +105,10 @@ bool Host::LoadSceneFile(const std::string& data_path) {
     return false;
   }
   if (json.contains("settings")) ApplySceneSettings(json["settings"], time_);
-  // The scene's roots are read as the children of one unnamed root, so references between
-  // them are paths from the scene top ("Player/Weapons").
-  reflect::Json top = {{"name", "<scene>"},
-                       {"children", json.value("nodes", reflect::Json::array())}};
-  reflect::ReadContext ctx(data_path, last_issues_, templates_.get());
-  std::unique_ptr<Node> prototype = templates_->BuildTree(top, ctx);
+  // A file of the scene list becomes the active scene, so a reload plays it again.
+  for (size_t i = 0; i < options_.scenes.size(); ++i)
+    if (options_.scenes[i] == data_path) active_scene_ = static_cast<int>(i);
+  std::unique_ptr<Node> prototype = BuildScene(*templates_, data_path, json, last_issues_);
   if (!prototype || !last_issues_.empty()) {
     for (const auto& issue : last_issues_) log::Error(issue.ToString());
     return false;

@@ -83,6 +83,9 @@ class Host {
   bool LoadScene(int index);
   // Loads a scene file directly (tests, tools); a file of the scene list becomes the active scene.
   bool LoadSceneFile(const std::string& data_path);
+  // Reads a scene file and every template it places without touching the running scene. False,
+  // with the problems added to `issues`, when it would not load.
+  bool CheckSceneFile(const std::string& data_path, std::vector<reflect::Issue>& issues);
   void RequestSceneLoad(int index) { requested_scene_ = index; }
   void ReloadActiveScene() { RequestSceneLoad(active_scene_); }
   int ActiveSceneIndex() const { return active_scene_; }

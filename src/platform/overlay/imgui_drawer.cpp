@@ -249,6 +249,20 @@ struct ImGuiDrawer::Impl {
     world.Draw(in);
   }
 
+  // A wrapped block along the bottom edge, in front of everything, so it cannot be missed.
+  void DrawNotice(const std::string& text) {
+    ImDrawList* fg = ImGui::GetForegroundDrawList();
+    ImFont* font = FontFor(20.0f * fb_scale);
+    const float size = 15.0f, margin = 6.0f;
+    const float width = std::max(40.0f, screen.x / fb_scale - 4.0f * margin);
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, width, text.c_str());
+    const float bottom = screen.y / fb_scale - margin;
+    const ImVec2 at(2.0f * margin, bottom - margin - extent.y);
+    fg->AddRectFilled(ImVec2(margin, at.y - margin), ImVec2(3.0f * margin + width, bottom),
+                      IM_COL32(150, 20, 20, 220), 6.0f);
+    fg->AddText(font, size, at, IM_COL32(255, 255, 255, 255), text.c_str(), nullptr, width);
+  }
+
   // --- debug panel --------------------------------------------------------------------------
 
   void DrawDebug(int overlay_calls) {
@@ -306,6 +320,7 @@ void ImGuiDrawer::Draw(const std::vector<OverlayItem>& items, Vec2 screen) {
   for (const OverlayItem& item : items)
     if (!item.canvas->worldSpace) d.DrawScreenItem(item);
   if (d.overlay.DebugVisible()) d.DrawDebug(draw_calls_);
+  if (!d.overlay.Notice().empty()) d.DrawNotice(d.overlay.Notice());
   ImGui::Render();
   ImDrawData* data = ImGui::GetDrawData();
   int calls = 0;

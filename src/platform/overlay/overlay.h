@@ -5,6 +5,7 @@
 // tests behave exactly as in the window.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -53,6 +54,10 @@ class Overlay : public Subsystem {
   void SetColliderLines(LineSource source) { collider_lines_ = std::move(source); }
   const LineSource& ColliderLines() const { return collider_lines_; }
 
+  // A problem shown over the game until cleared (a data file that would not load); empty: none.
+  void SetNotice(std::string text) { notice_ = std::move(text); }
+  const std::string& Notice() const { return notice_; }
+
   // The overlay of the current host, or null.
   static Overlay* Current();
 
@@ -67,6 +72,7 @@ class Overlay : public Subsystem {
   Ref<UiSlider> dragged_;
   bool debug_visible_ = false;
   LineSource collider_lines_;
+  std::string notice_;
 };
 
 }  // namespace rf

@@ -1,0 +1,40 @@
+#pragma once
+// Reloading the running scene when a level, template or scene file under the data folder is
+// saved. The saved files are loaded first: a broken save keeps the running scene, and its
+// problems stay in Error() until a good save.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/file_watch.h"
+#include "platform/host.h"
+
+namespace rowfire {
+
+class HotReload {
+ public:
+  enum class Result { kNothing, kReload, kBroken };
+
+  explicit HotReload(const std::filesystem::path& data_root);
+  bool Active() const { return watch_.Active(); }
+
+  // Once a frame, never blocking. `scene_file` is the running scene's data path, checked too
+  // since it may place a changed template. kReload: reload the scene now, the host's template
+  // cache already holds the new files.
+  Result Poll(rf::Host& host, const std::string& scene_file,
+              rf::FileWatch::Clock::time_point now = rf::FileWatch::Clock::now());
+  // The problems of the last broken save, one per line; empty after a good one.
+  const std::string& Error() const { return error_; }
+
+ private:
+  rf::FileWatch watch_;
+  std::string error_;
+};
+
+// The problems of the saved data files (paths relative to the data folder) and of the scene;
+// files that are not levels, templates or scenes are left out.
+std::vector<rf::reflect::Issue> CheckSavedFiles(rf::Host& host,
+                                                const std::vector<std::string>& changed,
+                                                const std::string& scene_file);
+
+}  // namespace rowfire
