@@ -13,8 +13,10 @@ import json
 import math
 import os
 import random
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_level_texture import write_png  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TEXTURE = os.path.join(ROOT, "data", "textures", "grass.png")
@@ -25,20 +27,6 @@ TILE_METRES = 12.0  # one texture tile on the ground
 FIELD_WIDTH = 420.0
 FIELD_FROM, FIELD_TO = -80.0, 760.0  # z range: before the start to past the longest finish road
 PROP_FROM, PROP_TO = -20.0, 720.0
-
-
-def write_png(path, width, rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + r for r in rows)
-    header = struct.pack(">IIBBBBB", width, len(rows), 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", header))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
 
 
 def tile_noise(rng, cells):
