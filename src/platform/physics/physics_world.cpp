@@ -59,19 +59,26 @@ struct PhysicsWorld::Impl {
   struct BodySlot {
     Rigidbody* body = nullptr;  // registered; it unregisters before it goes away
     uint32_t serial = 0;
-    uint32_t node_index = 0;  // its node's slot in the object table
-    long solid_step = -1;     // the last step in which it owned a solid collider
-    Vec3 moved{0.0f};         // how far this step's integration carried it
-    bool teleported = false;  // put somewhere by code since the last step: not swept
+    uint32_t node_index = 0;    // its node's slot in the object table
+    long solid_step = -1;       // the last step in which it owned a solid collider
+    Vec3 moved{0.0f};           // how far this step's integration carried it
+    bool teleported = false;    // put somewhere by code since the last step: not swept
+    uint64_t pose_version = 0;  // what `pose` was taken at (zero: not yet)
+    physics::Pose pose;         // its node's world pose
   };
   // A collider's world shape and bounds, good while its node's transform version and its own
   // dimensions stay as they were: still triggers (gates, walls, crates) skip the pose walk.
+  // The owning body depends on the same version (a new parent changes it) and on which bodies
+  // are registered.
   struct ShapeCache {
     uint64_t version = 0;  // zero: empty (versions start at one)
+    uint64_t body_epoch = 0;
     Vec3 center{0.0f};
     Vec3 dims{0.0f};  // box size, or the radius in x
+    physics::Pose pose;
     physics::WorldShape shape;
     physics::Aabb bounds;
+    uint32_t owner = kNoBody;
   };
   // A collider in this step's overlap pass.
   // Kept small, since every collider writes one each step; the few pairs that need the exact
@@ -116,13 +123,30 @@ struct PhysicsWorld::Impl {
     const Vec3 dims = c.GetKind() == Collider::Kind::Sphere
                           ? Vec3(static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f)
                           : static_cast<const BoxCollider&>(c).size;
-    if (k.version == version && k.center == c.center && k.dims == dims) return k;
+    if (k.version == version && k.center == c.center && k.dims == dims) {
+      if (k.body_epoch != body_epoch) {
+        k.owner = OwnerOf(c.GetNode());
+        k.body_epoch = body_epoch;
+      }
+      return k;
+    }
     k.version = version;
     k.center = c.center;
     k.dims = dims;
-    k.shape = ShapeOf(c, physics::WorldPose(*c.GetNode()));
+    k.pose = physics::WorldPose(*c.GetNode());
+    k.shape = ShapeOf(c, k.pose);
     k.bounds = physics::BoundsOf(k.shape);
+    k.owner = OwnerOf(c.GetNode());
+    k.body_epoch = body_epoch;
     return k;
+  }
+  const physics::Pose& BodyPose(BodySlot& b) {
+    const uint64_t version = b.body->GetNode()->TransformVersion();
+    if (b.pose_version != version) {
+      b.pose = physics::WorldPose(*b.body->GetNode());
+      b.pose_version = version;
+    }
+    return b.pose;
   }
   const physics::WorldShape& ShapeAt(const Entry& e) { return CachedShape(e.slot).shape; }
 
@@ -136,6 +160,7 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> free_bodies;
   std::vector<uint32_t> node_body;  // by node slot: body slot + 1, or 0
   uint32_t next_serial = 1;
+  uint64_t body_epoch = 1;          // counts body registrations and removals
   physics::TriggerGrid grid;        // movers, built every step
   physics::TriggerGrid still_grid;  // colliders without a body, over indexed_boxes
   physics::ContactTracker contacts;
@@ -171,14 +196,16 @@ void PhysicsWorld::Impl::Scan(PhysicsWorld& world) {
 
 void PhysicsWorld::Impl::SyncSolids() {
   parts.clear();
-  for (const physics::ColliderRecord& s : colliders) {
+  const auto count = static_cast<uint32_t>(colliders.size());
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    const physics::ColliderRecord& s = colliders[slot];
     const Collider* c = s.collider;
     if (!c || c->isTrigger || !c->IsActiveAndEnabled()) continue;
-    const Node* node = c->GetNode();
-    const physics::Pose pose = physics::WorldPose(*node);
+    const ShapeCache& cached = CachedShape(slot);
+    const physics::Pose& pose = cached.pose;
     physics::SolidPart part;
     part.collider_serial = s.serial;
-    const physics::WorldShape shape = ShapeOf(*c, pose);
+    const physics::WorldShape& shape = cached.shape;
     part.kind = shape.kind;
     part.half = c->GetKind() == Collider::Kind::Sphere
                     ? shape.half
@@ -186,12 +213,12 @@ void PhysicsWorld::Impl::SyncSolids() {
     part.position = shape.center;
     part.rotation = pose.rotation;
     if (!Finite(part.position)) continue;
-    if (const uint32_t owner = OwnerOf(node); owner != kNoBody) {
+    if (const uint32_t owner = cached.owner; owner != kNoBody) {
       BodySlot& b = bodies[owner];
       b.solid_step = steps;
       part.owner = b.body;
       part.owner_serial = b.serial;
-      const physics::Pose body_pose = physics::WorldPose(*b.body->GetNode());
+      const physics::Pose& body_pose = BodyPose(b);
       const Quat to_body = glm::inverse(body_pose.rotation);
       part.position = to_body * (part.position - body_pose.position);
       part.rotation = glm::normalize(to_body * part.rotation);
@@ -265,14 +292,13 @@ void PhysicsWorld::Impl::Gather() {
 #if ROWFIRE_VALIDATE
     RF_ASSERT(c->IsActiveAndEnabled(), "a registered collider is out of play: no OnDisable ran");
 #endif
-    const Node* node = c->GetNode();
     const ShapeCache& cached = CachedShape(slot);
     const physics::WorldShape& shape = cached.shape;
     if (!Finite(shape.center)) {
       s.has_prev = false;
       continue;
     }
-    const uint32_t owner = OwnerOf(node);
+    const uint32_t owner = cached.owner;
     // A collider seen for the first time sweeps only what its body's velocity moved it (a bullet
     // fired this step): where it was enabled may be a pool's parking place.
     Vec3 motion(0.0f);
@@ -437,6 +463,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
   const uint32_t slot = TakeSlot(im.bodies, im.free_bodies);
   im.bodies[slot] = Impl::BodySlot{&body, im.next_serial++, node_index, -1};
   im.node_body[node_index] = slot + 1;
+  ++im.body_epoch;
   body.world_ = this;
   body.slot_ = slot;
 }
@@ -453,6 +480,7 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     im.node_body[s.node_index] = 0;
   im.bodies[body.slot_] = Impl::BodySlot{};
   im.free_bodies.push_back(body.slot_);
+  ++im.body_epoch;
   body.world_ = nullptr;
 }
 

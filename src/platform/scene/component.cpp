@@ -16,8 +16,4 @@ void Component::SetEnabled(bool enabled) {
   if (node_ && node_->GetScene()) node_->GetScene()->OnEnabledChanged(this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-  return enabled_ && in_scene_list_ && !destroy_pending_ && node_->ActiveInHierarchy();
-}
-
 }  // namespace rf

@@ -4,8 +4,11 @@
 // Lifecycle, driven by the scene: Awake (creation; deferred until the node is first active) ->
 // OnEnable -> Start (first frame, before the first Update) -> Update / FixedUpdate / LateUpdate and
 // trigger contacts -> OnDisable -> OnDestroy. Deactivating a node disables the components below it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/scene/object.h"
 
@@ -26,7 +29,8 @@ class Component : public Object {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Enabled, in the scene, not being destroyed, on a node that is active in the hierarchy.
-  bool IsActiveAndEnabled() const;
+  // Defined in node.h, which every user of a component's node includes.
+  inline bool IsActiveAndEnabled() const;
   bool IsDestroyPending() const { return destroy_pending_; }
   bool Started() const { return started_; }
 
@@ -65,5 +69,37 @@ class Component : public Object {
   static constexpr uint32_t kNotListed = UINT32_MAX;
   uint32_t call_slot_[3] = {kNotListed, kNotListed, kNotListed};
 };
+
+namespace detail {
+// What dynamic_cast<T*> gave for one dynamic type: the pointer adjustment, or no match.
+struct CastMemo {
+  const std::type_info* type = nullptr;
+  std::ptrdiff_t offset = 0;
+  bool match = false;
+};
+template <class T>
+std::vector<CastMemo>& CastMemos() {
+  // Facts about types, true for every host: no reset needed.
+  static std::vector<CastMemo> memos;
+  return memos;
+}
+}  // namespace detail
+
+// dynamic_cast<T*>(component), remembered per dynamic type. Lookups by type run many times a
+// frame over the same few dozen classes, and a failed dynamic_cast compares type names as
+// strings; this costs a typeid and a short scan instead.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  const std::type_info* type = &typeid(*c);
+  std::vector<detail::CastMemo>& memos = detail::CastMemos<T>();
+  for (const detail::CastMemo& m : memos)
+    if (m.type == type)
+      return m.match ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + m.offset) : nullptr;
+  T* t = dynamic_cast<T*>(c);
+  memos.push_back(
+      {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr});
+  return t;
+}
 
 }  // namespace rf

@@ -167,6 +167,10 @@ class Node final : public Object {
 
 namespace rf {
 
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && in_scene_list_ && !destroy_pending_ && node_->ActiveInHierarchy();
+}
+
 template <class T, class... Args>
 T* Node::AddComponent(Args&&... args) {
   return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
@@ -175,7 +179,7 @@ T* Node::AddComponent(Args&&... args) {
 template <class T>
 T* Node::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
+    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyPending()) return t;
   return nullptr;
 }
 
@@ -198,7 +202,7 @@ T* Node::GetComponentInParent() const {
 template <class T>
 void Node::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
 }
 
 template <class T>

@@ -1,11 +1,19 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 
 namespace rf {
+namespace {
+// Lists are closed up once a quarter of them are holes: compacting renumbers every entry, and
+// an effect destroyed every few frames would otherwise make each of those frames pay for all.
+bool WorthCompacting(size_t holes, size_t size) {
+  return holes > 0 && holes * 4 >= size;
+}
+}  // namespace
 
 Scene::Scene() = default;
 
@@ -59,9 +67,36 @@ void Scene::OnComponentAddedQuiet(Component* c) {
   const bool wants[kCallKinds] = {c->wants_fixed_update_, c->wants_update_, c->wants_late_update_};
   for (int k = 0; k < kCallKinds; ++k) {
     if (!wants[k]) continue;
-    c->call_slot_[k] = static_cast<uint32_t>(calls_[k].items.size());
-    calls_[k].items.push_back(c);
+    CallList& list = calls_[k];
+    c->call_slot_[k] = static_cast<uint32_t>(list.items.size());
+    list.items.push_back(c);
+    if (list.ready.size() * 64 < list.items.size()) list.ready.push_back(0);
   }
+  for (TypedList& list : typed_)
+    if (list.matches(c)) list.items.push_back(c);
+}
+
+const std::vector<Component*>& Scene::AddTypedList(const void* key,
+                                                   bool (*matches)(Component*)) const {
+  TypedList& list = typed_.emplace_back();
+  list.key = key;
+  list.matches = matches;
+  for (Component* c : components_)
+    if (c && matches(c)) list.items.push_back(c);
+  return list.items;
+}
+
+void Scene::MarkReady(Component* c) {
+  if (!c->started_ || !c->enable_called_) return;
+  for (int k = 0; k < kCallKinds; ++k)
+    if (const uint32_t slot = c->call_slot_[k]; slot != Component::kNotListed)
+      calls_[k].ready[slot / 64] |= uint64_t(1) << (slot % 64);
+}
+
+void Scene::UnmarkReady(Component* c) {
+  for (int k = 0; k < kCallKinds; ++k)
+    if (const uint32_t slot = c->call_slot_[k]; slot != Component::kNotListed)
+      calls_[k].ready[slot / 64] &= ~(uint64_t(1) << (slot % 64));
 }
 
 void Scene::OnComponentAdded(Component* c) {
@@ -89,6 +124,7 @@ void Scene::Activate(Component* c) {
   }
   if (c->enabled_ && !c->enable_called_) {
     c->enable_called_ = true;
+    MarkReady(c);
     c->OnEnable();
     if (!c->started_) pending_start_.push_back(Ref<Component>(c));
   }
@@ -97,6 +133,7 @@ void Scene::Activate(Component* c) {
 void Scene::Deactivate(Component* c) {
   if (!c->enable_called_) return;
   c->enable_called_ = false;
+  UnmarkReady(c);
   c->OnDisable();
 }
 
@@ -155,13 +192,22 @@ void Scene::Unlist(Component* c) {
   if (!c->in_scene_list_) return;
   c->in_scene_list_ = false;
   components_[c->scene_index_] = nullptr;
-  has_holes_ = true;
+  ++holes_;
   --live_components_;
+  UnmarkReady(c);
   for (int k = 0; k < kCallKinds; ++k) {
     if (c->call_slot_[k] == Component::kNotListed) continue;
     calls_[k].items[c->call_slot_[k]] = nullptr;
-    calls_[k].has_holes = true;
+    ++calls_[k].holes;
     c->call_slot_[k] = Component::kNotListed;
+  }
+  for (TypedList& list : typed_) {
+    if (!list.matches(c)) continue;
+    // Mostly a recent one (an effect, a popup): look from the back.
+    auto it = std::find(list.items.rbegin(), list.items.rend(), c);
+    if (it == list.items.rend()) continue;
+    *it = nullptr;
+    ++list.holes;
   }
 }
 
@@ -221,6 +267,7 @@ void Scene::RunStarts() {
     if (!c || c->started_ || !c->in_scene_list_) continue;
     if (!c->IsActiveAndEnabled()) continue;  // started on its next enable
     c->started_ = true;
+    MarkReady(c);
     c->Start();
   }
 }
@@ -239,36 +286,64 @@ void CallOnce(Component* c, int kind) {
       break;
   }
 }
+
+// The first ready slot at or after `from`, or `end`. Reads the bits afresh, since a call may
+// have enabled or disabled components after it.
+size_t NextReady(const std::vector<uint64_t>& ready, size_t from, size_t end) {
+  size_t w = from / 64;
+  if (w >= ready.size()) return end;
+  uint64_t bits = ready[w] & (~uint64_t(0) << (from % 64));
+  while (bits == 0) {
+    if (++w >= ready.size() || w * 64 >= end) return end;
+    bits = ready[w];
+  }
+  return std::min(end, w * 64 + static_cast<size_t>(std::countr_zero(bits)));
+}
 }  // namespace
 
 void Scene::RunCalls(CallKind kind) {
-  std::vector<Component*>& items = calls_[kind].items;
+  CallList& list = calls_[kind];
+  std::vector<Component*>& items = list.items;
   // Components created during the pass wait for the next one.
   const size_t n = items.size();
-  for (size_t i = 0; i < n && i < items.size(); ++i) {
+  for (size_t i = NextReady(list.ready, 0, n); i < n && i < items.size();
+       i = NextReady(list.ready, i + 1, n)) {
     Component* c = items[i];
     if (!c || !c->started_ || !c->enable_called_ || c->destroy_pending_) continue;
     CallOnce(c, kind);
     // Read again: the call may have destroyed its component at once (and unlisted it).
-    if (items[i] != c) continue;
+    if (i >= items.size() || items[i] != c) continue;
     const bool wants = kind == kFixedUpdateCall ? c->wants_fixed_update_
                        : kind == kUpdateCall    ? c->wants_update_
                                                 : c->wants_late_update_;
     if (wants) continue;
     items[i] = nullptr;
+    list.ready[i / 64] &= ~(uint64_t(1) << (i % 64));
     c->call_slot_[kind] = Component::kNotListed;
-    calls_[kind].has_holes = true;
+    ++list.holes;
   }
 }
 
 void Scene::CompactCalls() {
   for (int k = 0; k < kCallKinds; ++k) {
     CallList& list = calls_[k];
-    if (!list.has_holes) continue;
+    if (!WorthCompacting(list.holes, list.items.size())) continue;
     std::erase(list.items, nullptr);
-    for (size_t i = 0; i < list.items.size(); ++i)
-      list.items[i]->call_slot_[k] = static_cast<uint32_t>(i);
-    list.has_holes = false;
+    list.ready.assign((list.items.size() + 63) / 64, 0);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      Component* c = list.items[i];
+      c->call_slot_[k] = static_cast<uint32_t>(i);
+      if (c->started_ && c->enable_called_) list.ready[i / 64] |= uint64_t(1) << (i % 64);
+    }
+    list.holes = 0;
+  }
+}
+
+void Scene::CompactTypedLists() {
+  for (TypedList& list : typed_) {
+    if (!WorthCompacting(list.holes, list.items.size())) continue;
+    std::erase(list.items, nullptr);
+    list.holes = 0;
   }
 }
 
@@ -318,12 +393,13 @@ void Scene::FlushDestroyed() {
     for (const Ref<Node>& ref : nodes)
       if (Node* n = ref.Get()) DestroyImmediate(n);
   }
-  if (has_holes_) {
+  if (WorthCompacting(holes_, components_.size())) {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->scene_index_ = i;
-    has_holes_ = false;
+    holes_ = 0;
   }
   CompactCalls();
+  CompactTypedLists();
 }
 
 void Scene::NotifyApplicationQuit() {

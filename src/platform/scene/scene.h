@@ -109,10 +109,29 @@ class Scene {
   enum CallKind { kFixedUpdateCall, kUpdateCall, kLateUpdateCall, kCallKinds };
   struct CallList {
     std::vector<Component*> items;  // null where one left
-    bool has_holes = false;
+    // Bit i: items[i] is started and enabled, so a pass skips parked copies (the pool's idle
+    // bullets) without touching them. Set on every change into that state; cleared lazily.
+    std::vector<uint64_t> ready;
+    size_t holes = 0;
   };
   void RunCalls(CallKind kind);
   void CompactCalls();
+  void MarkReady(Component* c);
+  void UnmarkReady(Component* c);
+
+  // Components by queried type, in creation order, so that finding the few canvases or cameras
+  // of a scene does not look at every component in it. A list is made at the first query of its
+  // type and kept up to date as components come and go.
+  struct TypedList {
+    const void* key = nullptr;  // one per queried type
+    bool (*matches)(Component*) = nullptr;
+    std::vector<Component*> items;  // null where one left
+    size_t holes = 0;
+  };
+  template <class T>
+  const std::vector<Component*>& ListOf() const;
+  const std::vector<Component*>& AddTypedList(const void* key, bool (*matches)(Component*)) const;
+  void CompactTypedLists();
 
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> components_;         // creation order; null where one was removed
@@ -125,18 +144,26 @@ class Scene {
   uint64_t next_routine_ = 1;
   double now_ = 0;
   size_t live_components_ = 0;
-  bool has_holes_ = false;
+  size_t holes_ = 0;  // null entries of components_
   CallList calls_[kCallKinds];
+  mutable std::vector<TypedList> typed_;
 
   friend class Node;
 };
 
 template <class T>
+const std::vector<Component*>& Scene::ListOf() const {
+  static constexpr char key = 0;
+  for (const TypedList& list : typed_)
+    if (list.key == &key) return list.items;
+  return AddTypedList(&key, [](Component* c) { return ComponentCast<T>(c) != nullptr; });
+}
+
+template <class T>
 void Scene::FindComponents(std::vector<T*>& out) const {
   out.clear();
-  for (Component* c : components_)
-    if (c && c->IsActiveAndEnabled())
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (Component* c : ListOf<T>())
+    if (c && c->IsActiveAndEnabled()) out.push_back(ComponentCast<T>(c));
 }
 
 template <class T>
@@ -148,9 +175,8 @@ std::vector<T*> Scene::FindComponents() const {
 
 template <class T>
 T* Scene::FindComponent() const {
-  for (Component* c : components_)
-    if (c && c->IsActiveAndEnabled())
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+  for (Component* c : ListOf<T>())
+    if (c && c->IsActiveAndEnabled()) return ComponentCast<T>(c);
   return nullptr;
 }
 

@@ -142,6 +142,84 @@ TEST_F(LifecycleTest, CallbacksMayDestroyAndCreateDuringDispatch) {
   EXPECT_TRUE(scene.Validate(&problem)) << problem;
 }
 
+// The scene keeps a list per queried type and skips parked components in its passes; both must
+// agree with a plain walk over the scene however components come and go.
+struct Tagged {
+  virtual ~Tagged() = default;
+  int tag = 7;
+};
+struct Base : Component {};
+struct Derived : Base {};
+struct Other : Component, Tagged {};
+
+TEST_F(LifecycleTest, FindComponentsFollowsCreationOrderThroughChurn) {
+  std::vector<Node*> nodes;
+  auto add = [&](int i) {
+    Node* n = scene.CreateNode("n" + std::to_string(i));
+    if (i % 3 == 0) n->AddComponent<Base>();
+    if (i % 3 == 1) n->AddComponent<Derived>();
+    n->AddComponent<Other>();
+    nodes.push_back(n);
+  };
+  auto expected = [&] {
+    std::vector<Base*> out;
+    for (Node* n : nodes)
+      if (n && n->ActiveInHierarchy() && !n->IsDestroyPending())
+        for (const auto& c : n->Components())
+          if (auto* b = dynamic_cast<Base*>(c.get())) out.push_back(b);
+    return out;
+  };
+  for (int i = 0; i < 12; ++i) add(i);
+  EXPECT_EQ(scene.FindComponents<Base>(), expected()) << "the list is made at the first query";
+  for (int round = 0; round < 4; ++round) {
+    // Destroy some (a few frames leave holes, later ones compact), park one, add more.
+    for (size_t k = round; k < nodes.size(); k += 3)
+      if (nodes[k] && k % 2 == 0) {
+        scene.Destroy(nodes[k]);
+        nodes[k] = nullptr;
+      }
+    if (nodes[1]) nodes[1]->SetActive(round % 2 == 0);
+    host.Frame();
+    for (int i = 0; i < 5; ++i) add(100 + round * 10 + i);
+    EXPECT_EQ(scene.FindComponents<Base>(), expected()) << "round " << round;
+  }
+  Node* last = nodes.back();
+  Tagged* tagged = last->GetComponent<Tagged>();
+  ASSERT_NE(tagged, nullptr);
+  EXPECT_EQ(tagged, dynamic_cast<Tagged*>(last->GetComponent<Other>()))
+      << "a cast to a second base moves the pointer, also when remembered";
+  EXPECT_EQ(last->GetComponent<Tagged>()->tag, 7);
+  EXPECT_EQ(last->GetComponent<Derived>(), dynamic_cast<Derived*>(last->GetComponent<Base>()));
+  std::string problem;
+  EXPECT_TRUE(scene.Validate(&problem)) << problem;
+}
+
+TEST_F(LifecycleTest, APassCallsWhatAnEarlierCallEnabledAndSkipsWhatItDisabled) {
+  struct Toggler : Component {
+    Ref<Node> wake, park;
+    void Update() override {
+      if (Node* n = wake.Get()) n->SetActive(true);
+      if (Node* n = park.Get()) n->SetActive(false);
+    }
+  };
+  Node* first = scene.CreateNode("first");
+  Node* woken = scene.CreateNode("woken");
+  Node* parked = scene.CreateNode("parked");
+  auto* toggler = first->AddComponent<Toggler>();
+  AddRecorder(woken, "woken");
+  AddRecorder(parked, "parked");
+  host.Frame();  // everyone starts and updates once
+  woken->SetActive(false);
+  toggler->wake = woken;
+  toggler->park = parked;
+  Recorder::Clear();
+  host.Frame();
+  EXPECT_EQ(Recorder::For("woken"), (Lines{"OnEnable", "Update"}))
+      << "enabled by an earlier component in the same pass";
+  EXPECT_EQ(Recorder::For("parked"), (Lines{"OnDisable"}))
+      << "disabled by an earlier component in the same pass";
+}
+
 TEST(HostTest, PhysicsStepsFollowScaledTime) {
   struct Counter : Component {
     int steps = 0;
