@@ -39,11 +39,9 @@ const EX_IncrementalManager::Incremental* EX_IncrementalManager::FindIncremental
 const EX_IncrementalManager::Incremental* EX_IncrementalManager::FindRequired(
     const std::string& ID) const {
   if (const Incremental* inc = FindIncremental(ID)) return inc;
-  if (std::find(reportedMissing_.begin(), reportedMissing_.end(), ID) != reportedMissing_.end())
-    return nullptr;
-  reportedMissing_.push_back(ID);
-  rf::log::Warning("EX_IncrementalManager.IncrementalList has no entry with ID \"" + ID +
-                   "\"; it counts as level 0");
+  missing_.Report(rf::LogLevel::Warning, ID,
+                  "EX_IncrementalManager.IncrementalList has no entry with ID \"" + ID +
+                      "\"; it counts as level 0");
   return nullptr;
 }
 

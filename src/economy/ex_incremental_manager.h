@@ -7,6 +7,7 @@
 
 #include "economy/incremental.h"
 #include "framework/singleton.h"
+#include "platform/core/once_log.h"
 
 namespace rowfire {
 
@@ -61,7 +62,7 @@ class EX_IncrementalManager : public Singleton<EX_IncrementalManager> {
   static int SegmentCount(const Incremental& inc);
   static void ColorSegment(const Incremental& inc, int index, const rf::Color& color);
 
-  mutable std::vector<std::string> reportedMissing_;
+  mutable rf::OnceLog missing_;  // IDs asked for and not in the list, each logged once
 };
 
 // The manager's entry for `ID` (logged once when missing), or null; for the stat formulas and the

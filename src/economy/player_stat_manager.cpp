@@ -89,10 +89,10 @@ float PlayerStatManager::WeaponValue(const std::vector<float>& list, const char*
   const int index = rf::Prefs::GetInt(keys::kWeaponLevel, 0);
   if (index >= 0 && static_cast<size_t>(index) < list.size()) return list[index];
   if (list.empty()) {
-    Report(fmt::format("PlayerStatManager.{} is empty; the weapon adds no points", field));
+    log_.Warning(fmt::format("PlayerStatManager.{} is empty; the weapon adds no points", field));
     return 0.0f;
   }
-  Report(
+  log_.Warning(
       fmt::format("PlayerStatManager.{} has no element {} (preference \"WeaponLevel\"); using "
                   "element 0",
                   field, index));
@@ -127,13 +127,6 @@ const rf::Node* PlayerStatManager::RowWeapons() const {
   const PlayerController* row = GetNode() ? GetNode()->GetComponent<PlayerController>() : nullptr;
   if (!row) row = rf::Host::Current().GetScene().FindComponent<PlayerController>();
   return row ? row->Weapons() : nullptr;
-}
-
-bool PlayerStatManager::Report(const std::string& problem) const {
-  if (std::find(reported_.begin(), reported_.end(), problem) != reported_.end()) return false;
-  reported_.push_back(problem);
-  rf::log::Warning(problem);
-  return true;
 }
 
 }  // namespace rowfire

@@ -11,6 +11,7 @@
 
 #include "framework/singleton.h"
 #include "platform/core/animation_curve.h"
+#include "platform/core/once_log.h"
 
 namespace rowfire {
 
@@ -58,8 +59,7 @@ class PlayerStatManager : public Singleton<PlayerStatManager> {
   float WeaponValue(const std::vector<float>& list, const char* field) const;
   const rf::Node* RowWeapons() const;
 
-  mutable std::vector<std::string> reported_;  // problems already logged, once each
-  bool Report(const std::string& problem) const;
+  mutable rf::OnceLog log_;  // each data problem once
 };
 
 }  // namespace rowfire

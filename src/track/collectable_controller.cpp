@@ -84,7 +84,7 @@ void CollectableController::Start() {
     if (auto* weapon = gun->GetComponent<WeaponController>()) weapon->HideLevelText();
     SetColliderEnabled(gun, false);
   } else {
-    log_.Error(*this, "CollectableController", "_platform has no gun as its first child");
+    log_.Error(Where(*this, "CollectableController"), "_platform has no gun as its first child");
   }
   CaptureStartHealth();
 }
@@ -104,7 +104,7 @@ void CollectableController::SetMaxHealth(int level) {
   _maxHealth = MaxHealthFor(startHealth, game ? game->collectableHpIncreaseFactor : 0.0f, level,
                             levels ? levels->currentLevelNumber : 0);
   if (_maxHealth < 1) {
-    log_.Error(*this, "CollectableController",
+    log_.Error(Where(*this, "CollectableController"),
                fmt::format("the maximum health came to {}; using 1", _maxHealth));
     _maxHealth = 1;
   }
@@ -207,7 +207,7 @@ void CollectableController::Kill() {
     if (rf::Node* display = text->GetNode()->Parent()) display->SetActive(false);
   if (rf::Collider* collider = _collider.Get()) collider->SetEnabled(false);
   rf::Node* platform = _platform.Get();
-  if (!platform) return log_.Error(*this, "CollectableController", "_platform is not set");
+  if (!platform) return log_.Error(Where(*this, "CollectableController"), "_platform is not set");
   rf::Tweens::Complete(platform);
   if (rf::Node* gun = Gun()) rf::Tweens::Complete(gun);
   platform->SetParent(nullptr);
@@ -245,7 +245,7 @@ void CollectableController::ReleaseGun() {
 void CollectableController::BurstShell() {
   rf::Node* shell = _platformShattered.Get();
   if (!shell) {
-    log_.Error(*this, "CollectableController", "_platformShattered is not set");
+    log_.Error(Where(*this, "CollectableController"), "_platformShattered is not set");
   } else {
     shell->SetParent(nullptr);
     shell->SetActive(true);
@@ -294,7 +294,7 @@ rf::Node* CollectableController::FindNearestConveyor() {
     _shredder = door->shredder();
   }
   if (!found)
-    log_.Error(*this, "CollectableController",
+    log_.Error(Where(*this, "CollectableController"),
                "no weapon door in the scene: knocked-off bullets have nowhere to go");
   return _nearestConveyor.Get();
 }

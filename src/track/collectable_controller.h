@@ -77,7 +77,7 @@ class CollectableController : public rf::Component, public IDamageable, public I
   rf::Ref<rf::Collider> _collider;
   bool captured_ = false;
   bool broken_ = false;
-  OnceLog log_;
+  rf::OnceLog log_;
 };
 
 }  // namespace rowfire

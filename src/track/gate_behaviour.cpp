@@ -310,9 +310,7 @@ const rf::MaterialRef* GateBehaviour::At(const std::vector<rf::MaterialRef>& lis
 }
 
 void GateBehaviour::Report(const std::string& problem) const {
-  if (std::find(reported_.begin(), reported_.end(), problem) != reported_.end()) return;
-  reported_.push_back(problem);
-  rf::log::Error(fmt::format("GateBehaviour on \"{}\": {}", GetNode()->Name(), problem));
+  log_.Error(fmt::format("GateBehaviour on \"{}\"", GetNode()->Name()), problem);
 }
 
 }  // namespace rowfire

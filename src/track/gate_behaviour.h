@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/interfaces.h"
+#include "platform/core/once_log.h"
 #include "platform/render/material.h"
 #include "platform/scene/node.h"
 
@@ -103,7 +104,7 @@ class GateBehaviour : public rf::Component, public IInteractable, public IDamage
   // Scene errors are logged once per gate, not on every shot.
   void Report(const std::string& problem) const;
 
-  mutable std::vector<std::string> reported_;
+  mutable rf::OnceLog log_;
 };
 
 }  // namespace rowfire

@@ -34,7 +34,7 @@ bool Platforms::Vertical() const {
 
 void Platforms::PlayerInteract(PlayerController& player) {
   if (!ValidType())
-    return log_.Error(*this, "Platforms",
+    return log_.Error(Where(*this, "Platforms"),
                       "PlatformType " + std::to_string(static_cast<int>(PlatformType)) +
                           " is not one of backward 0, forward 1, left 2, right 3");
   player.platformState =
@@ -46,10 +46,11 @@ void Platforms::SetPlatformMaterial() {
   if (!ValidType()) return;
   rf::MeshRenderer* renderer = GetNode()->GetComponentInChildren<rf::MeshRenderer>(true);
   renderer_ = renderer;
-  if (!renderer) return log_.Error(*this, "Platforms", "no MeshRenderer on the node or below it");
+  if (!renderer)
+    return log_.Error(Where(*this, "Platforms"), "no MeshRenderer on the node or below it");
   const rf::MaterialRef& material = Vertical() ? BfMaterial : LRMaterial;
   if (!material)
-    return log_.Error(*this, "Platforms",
+    return log_.Error(Where(*this, "Platforms"),
                       Vertical() ? "BfMaterial is not set" : "LRMaterial is not set");
   renderer->SetSharedMaterial(material);
   rf::Material* own = renderer->MutableMaterial();

@@ -41,7 +41,7 @@ class Platforms : public rf::Component {
   bool Vertical() const;
 
   rf::Ref<rf::MeshRenderer> renderer_;
-  OnceLog log_;
+  rf::OnceLog log_;
 };
 
 // Tiles a plain ground piece's texture along its length: one repeat per 10 units, flipped.

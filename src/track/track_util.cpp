@@ -26,10 +26,8 @@ void SetColliderEnabled(rf::Node* node, bool enabled) {
   if (auto* collider = node->GetComponent<rf::Collider>()) collider->SetEnabled(enabled);
 }
 
-void OnceLog::Error(const rf::Component& owner, const char* type, const std::string& problem) {
-  if (std::find(said_.begin(), said_.end(), problem) != said_.end()) return;
-  said_.push_back(problem);
-  rf::log::Error(fmt::format("{} on \"{}\": {}", type, owner.GetNode()->Name(), problem));
+std::string Where(const rf::Component& owner, const char* type) {
+  return fmt::format("{} on \"{}\"", type, owner.GetNode()->Name());
 }
 
 }  // namespace rowfire

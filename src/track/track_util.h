@@ -1,11 +1,11 @@
 #pragma once
 // Small pieces the track objects share: the game's timer, safe toggles of referenced nodes, and
-// an error log that speaks once per object and problem (bad scene data must not flood the log
-// every frame).
+// the label of an object's data problems.
 #include <string>
 #include <vector>
 
 #include "framework/time_manager.h"  // GameTimer
+#include "platform/core/once_log.h"
 #include "platform/scene/node.h"
 #include "platform/tween/tween.h"
 
@@ -21,13 +21,7 @@ void SinkAndDestroy(rf::Node* node, float y, float seconds);
 // The first collider on the node (a gun's touch trigger, a crate's body).
 void SetColliderEnabled(rf::Node* node, bool enabled);
 
-class OnceLog {
- public:
-  // Logs "<owner> on "<node>": <problem>" as an error the first time only.
-  void Error(const rf::Component& owner, const char* type, const std::string& problem);
-
- private:
-  std::vector<std::string> said_;
-};
+// "<type> on "<node>"": where a problem of a track object is, for rf::OnceLog::Error.
+std::string Where(const rf::Component& owner, const char* type);
 
 }  // namespace rowfire

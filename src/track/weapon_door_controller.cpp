@@ -53,7 +53,7 @@ rf::Node* WeaponDoorController::Door(int index) const {
 
 void WeaponDoorController::Start() {
   if (_maxBulletCount < 1) {
-    log_.Error(*this, "WeaponDoorController", "_maxBulletCount must be at least 1");
+    log_.Error(Where(*this, "WeaponDoorController"), "_maxBulletCount must be at least 1");
     _maxBulletCount = 1;
   }
   SetNeedFor(_doorLevel);
@@ -62,14 +62,14 @@ void WeaponDoorController::Start() {
 // A need of zero or less, or a missing entry, earns nothing instead of an endless stock.
 void WeaponDoorController::SetNeedFor(int door) {
   if (door < 0 || door >= static_cast<int>(_doorNeedXps.size())) {
-    log_.Error(*this, "WeaponDoorController",
+    log_.Error(Where(*this, "WeaponDoorController"),
                fmt::format("_doorNeedXps has no element {}: the door earns nothing", door));
     _damageToDropPiece = 0.0f;
     return;
   }
   const int need = _doorNeedXps[static_cast<size_t>(door)];
   if (need <= 0) {
-    log_.Error(*this, "WeaponDoorController",
+    log_.Error(Where(*this, "WeaponDoorController"),
                fmt::format("_doorNeedXps[{}] is {}: the door earns nothing", door, need));
     _damageToDropPiece = 0.0f;
     return;
@@ -125,7 +125,7 @@ void WeaponDoorController::PlaceOne(int rack) {
                          ? spawn->Child(static_cast<size_t>(count))
                          : spawn;
     if (slot == spawn)
-      log_.Error(*this, "WeaponDoorController",
+      log_.Error(Where(*this, "WeaponDoorController"),
                  fmt::format("_bulletSpawnPoint[{}] has fewer slots than _maxBulletCount", rack));
     const float turn = static_cast<float>(rf::Random::Current().Range(0, 360));
     rf::Node* bullet = rf::Host::Current().Instantiate(*_bulletTemplate.asset, spawn->Position(),
@@ -135,7 +135,7 @@ void WeaponDoorController::PlaceOne(int rack) {
     rf::Tween::RotateLocal(bullet, rf::Vec3(0.0f), kSlideTime);
   } else {
     log_.Error(
-        *this, "WeaponDoorController",
+        Where(*this, "WeaponDoorController"),
         fmt::format("no _bulletSpawnPoint[{}] or _bulletTemplate: rack bullets stay unseen", rack));
   }
   ++count;
@@ -153,7 +153,8 @@ void WeaponDoorController::SetWeaponLevels() {
     if (i < static_cast<int>(_weaponLevels.size()))
       gun->SetCurrentLevel(_weaponLevels[static_cast<size_t>(i)]);
     else
-      log_.Error(*this, "WeaponDoorController", fmt::format("_weaponLevels has no element {}", i));
+      log_.Error(Where(*this, "WeaponDoorController"),
+                 fmt::format("_weaponLevels has no element {}", i));
   }
   rf::Ref<WeaponDoorController> self(this);
   GameTimer(kLabelDelay, [self] {

@@ -71,7 +71,7 @@ class WeaponDoorController : public rf::Component, public IDamageable {
   int& RackCountRef(int rack);
   rf::Node* Door(int index) const;
 
-  OnceLog log_;
+  rf::OnceLog log_;
 };
 
 }  // namespace rowfire

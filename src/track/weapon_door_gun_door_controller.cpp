@@ -35,7 +35,8 @@ void WeaponDoorGunDoorController::Awake() {
 
 void WeaponDoorGunDoorController::Start() {
   WeaponController* gun = _weaponController.Get();
-  if (!gun) return log_.Error(*this, "WeaponDoorGunDoorController", "_weaponController is not set");
+  if (!gun)
+    return log_.Error(Where(*this, "WeaponDoorGunDoorController"), "_weaponController is not set");
   FadeLabel(*gun, 0.0f);
   // The gun waits in its door: the row may only collect it once it has been released.
   SetColliderEnabled(gun->GetNode(), false);
@@ -60,7 +61,8 @@ void WeaponDoorGunDoorController::Interact() {
   if (WeaponDoorController* set = _weaponDoorController.Get())
     SinkAndDestroy(set->GetNode(), kSinkY, kSinkTime);
   else
-    log_.Error(*this, "WeaponDoorGunDoorController", "no WeaponDoorController above the door");
+    log_.Error(Where(*this, "WeaponDoorGunDoorController"),
+               "no WeaponDoorController above the door");
   if (_isFilled) ReleaseGun(door_z);
 }
 

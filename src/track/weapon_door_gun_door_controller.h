@@ -38,7 +38,7 @@ class WeaponDoorGunDoorController : public rf::Component, public IInteractable {
  private:
   void ReleaseGun(float door_z);
 
-  OnceLog log_;
+  rf::OnceLog log_;
 };
 
 }  // namespace rowfire

@@ -1,9 +1,9 @@
 #include "weapons/bullet_controller.h"
 
 #include "framework/ex_game_manager.h"
+#include "platform/core/once_log.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/trail.h"
-#include "weapons/data_report.h"
 #include "weapons/weapon_level.h"
 
 namespace rowfire {
@@ -30,7 +30,7 @@ void BulletController::Recolour() {
   const EX_GameManager* game = EX_GameManager::Instance();
   if (!game) return;
   if (game->bulletColors.empty())
-    ReportDataError("EX_GameManager.bulletColors is empty; bullets stay white");
+    rf::OnceLog::ForHost().Error("EX_GameManager.bulletColors is empty; bullets stay white");
   const rf::Color c = ColorFor(_currentLevel, game->bulletColors);
   if (rf::MeshRenderer* renderer = _renderer.Get())
     if (rf::Material* own = renderer->MutableMaterial(0)) own->SetColor(c);

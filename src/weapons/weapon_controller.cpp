@@ -9,6 +9,7 @@
 #include "framework/object_pool.h"
 #include "framework/time_manager.h"
 #include "platform/audio/audio.h"
+#include "platform/core/once_log.h"
 #include "platform/overlay/ui_image.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -17,7 +18,6 @@
 #include "platform/tween/tween.h"
 #include "weapons/bullet_behaviour.h"
 #include "weapons/bullet_controller.h"
-#include "weapons/data_report.h"
 
 namespace rowfire {
 namespace {
@@ -41,7 +41,8 @@ void WeaponController::Awake() {
   _collider = GetNode()->GetComponent<rf::Collider>();
   _animator = GetNode()->GetComponent<GunAnimator>();
   if (!_animator)
-    ReportDataError("gun \"" + GetNode()->Name() + "\" has no GunAnimator; it never fires");
+    rf::OnceLog::ForHost().Error("gun \"" + GetNode()->Name() +
+                                 "\" has no GunAnimator; it never fires");
   HideFillBar();
 }
 
@@ -96,7 +97,7 @@ void WeaponController::FireBullet() {
   rf::Node* bullet =
       pool->GetPooledObject(game->bulletTemplate, spawn->Position(), rf::Quat(1, 0, 0, 0), nullptr);
   if (!bullet) {
-    ReportDataError(
+    rf::OnceLog::ForHost().Error(
         "EX_GameManager.bulletTemplate is not set or not in ObjectPool.objectsToPool; "
         "guns fire nothing");
     return;
@@ -105,7 +106,8 @@ void WeaponController::FireBullet() {
   if (auto* body = bullet->GetComponent<rf::Rigidbody>()) body->SetPosition(spawn->Position());
   auto* flight = bullet->GetComponent<BulletBehaviour>();
   if (!flight) {
-    ReportDataError("the bullet template \"" + bullet->Name() + "\" has no BulletBehaviour");
+    rf::OnceLog::ForHost().Error("the bullet template \"" + bullet->Name() +
+                                 "\" has no BulletBehaviour");
     return;
   }
   if (BulletController* look = flight->bulletController.Get()) look->SetLevel(_currentLevel);
@@ -147,14 +149,16 @@ int WeaponController::LevelUpBulletCount(int evolve_count) const {
   const EX_GameManager* game = EX_GameManager::Instance();
   const std::vector<int>* counts = game ? &game->weaponsLevelUpBulletCounts : nullptr;
   if (!counts || counts->empty()) {
-    ReportDataError("EX_GameManager.weaponsLevelUpBulletCounts is empty; every evolve needs 1 hit");
+    rf::OnceLog::ForHost().Error(
+        "EX_GameManager.weaponsLevelUpBulletCounts is empty; every evolve needs 1 hit");
     return 1;
   }
   const size_t index = std::min(static_cast<size_t>(std::max(evolve_count, 0)), counts->size() - 1);
   const int need = (*counts)[index];
   if (need >= 1) return need;
-  ReportDataError("EX_GameManager.weaponsLevelUpBulletCounts/" + std::to_string(index) + " is " +
-                  std::to_string(need) + "; it must be at least 1, so 1 is used");
+  rf::OnceLog::ForHost().Error("EX_GameManager.weaponsLevelUpBulletCounts/" +
+                               std::to_string(index) + " is " + std::to_string(need) +
+                               "; it must be at least 1, so 1 is used");
   return 1;
 }
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "framework/time_manager.h"
+#include "platform/core/once_log.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_label.h"
 #include "platform/tween/property_tweens.h"
 #include "platform/tween/tween.h"
 #include "track/track_hooks.h"
-#include "weapons/data_report.h"
 #include "weapons/weapon_controller.h"
 #include "weapons/weapon_level.h"
 
@@ -67,16 +67,17 @@ void WeaponController::ChooseModel(int model_step) {
   rf::Node* holder = _weapons.Get();
   const int n = ModelCount();
   if (n == 0) {
-    ReportDataError("gun \"" + GetNode()->Name() + "\": WeaponController._weapons has no models");
+    rf::OnceLog::ForHost().Error("gun \"" + GetNode()->Name() +
+                                 "\": WeaponController._weapons has no models");
     return;
   }
   for (const auto& model : holder->Children()) model->SetActive(false);
   rf::Node* model = holder->Child(static_cast<size_t>(std::clamp(model_step, 0, n - 1)));
   if (model->ChildCount() < kChildrenPerModel)
-    ReportDataError("gun model \"" + model->Name() + "\" has " +
-                    std::to_string(model->ChildCount()) +
-                    " children; it needs five attachments, the slide, the magazine holder and "
-                    "the muzzle point");
+    rf::OnceLog::ForHost().Error(
+        "gun model \"" + model->Name() + "\" has " + std::to_string(model->ChildCount()) +
+        " children; it needs five attachments, the slide, the magazine holder and "
+        "the muzzle point");
   _currentWeapon = model;
   _slide = model->ChildCount() > kSlideChild ? model->Child(kSlideChild) : nullptr;
   model->SetActive(true);
