@@ -16,6 +16,7 @@ int PrefsTool(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
 int Soak(const std::vector<std::string>& args);
 int Autoplay(const std::vector<std::string>& args);
+int Balance(const std::vector<std::string>& args);
 
 }  // namespace rowfire::app
 namespace rowfire {
