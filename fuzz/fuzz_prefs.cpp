@@ -1,12 +1,16 @@
 // The stored values the game reads: any key of the game's key table (and a few it does not
-// know), stored with any type and any value, then the game scene loaded on them and played a
+// know), stored with any type and any value (through the store, or as rows of the file it opens),
+// then the game scene loaded on them and played a
 // little with the operations its buttons call (runs, purchases, level changes, cheats), and the
 // design parameters, the balance, the stats and the upgrade levels read back.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,10 +118,37 @@ int AnyInt(FuzzedDataProvider& in) {
   return in.ConsumeIntegral<int32_t>();
 }
 
+std::string AnyKey(FuzzedDataProvider& in) {
+  if (in.ConsumeBool()) return Keys()[in.ConsumeIntegralInRange<size_t>(0, Keys().size() - 1)];
+  return in.ConsumeRandomLengthString(24);
+}
+
+void BindAny(FuzzedDataProvider& in, sqlite3_stmt* stmt, int column) {
+  switch (in.ConsumeIntegralInRange(0, 4)) {
+    case 0:
+      sqlite3_bind_int64(stmt, column, in.ConsumeIntegral<int64_t>());
+      break;
+    case 1:
+      sqlite3_bind_double(stmt, column, in.ConsumeFloatingPoint<double>());
+      break;
+    case 2: {
+      const std::string text = in.ConsumeRandomLengthString(64);
+      sqlite3_bind_text(stmt, column, text.c_str(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT);
+      break;
+    }
+    case 3: {
+      const std::string blob = in.ConsumeRandomLengthString(16);
+      sqlite3_bind_blob(stmt, column, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    default:
+      sqlite3_bind_null(stmt, column);
+  }
+}
+
 void StoreOne(FuzzedDataProvider& in, rf::PrefsStore& store) {
-  const std::string key = in.ConsumeBool()
-                              ? Keys()[in.ConsumeIntegralInRange<size_t>(0, Keys().size() - 1)]
-                              : in.ConsumeRandomLengthString(24);
+  const std::string key = AnyKey(in);
   switch (in.ConsumeIntegralInRange(0, 2)) {
     case 0:
       store.SetInt(key, AnyInt(in));
@@ -127,6 +158,33 @@ void StoreOne(FuzzedDataProvider& in, rf::PrefsStore& store) {
       break;
     default:
       store.SetString(key, in.ConsumeRandomLengthString(200));
+  }
+}
+
+// Rows as a damaged or hand-edited file may hold them: any key, type and value, each column of
+// any storage class SQLite has. The store opens the file as the game does at start.
+void WriteFile(FuzzedDataProvider& in, const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  sqlite3* raw = nullptr;
+  sqlite3_open(file.c_str(), &raw);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+  sqlite3_exec(db.get(), "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* raw_stmt = nullptr;
+  sqlite3_prepare_v2(db.get(), "INSERT OR REPLACE INTO prefs VALUES(?1, ?2, ?3)", -1, &raw_stmt,
+                     nullptr);
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> insert(raw_stmt, &sqlite3_finalize);
+  const int rows = in.ConsumeIntegralInRange(0, 12);
+  for (int i = 0; i < rows; ++i) {
+    const std::string key = AnyKey(in);
+    sqlite3_bind_text(insert.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (in.ConsumeBool())
+      sqlite3_bind_int(insert.get(), 2, in.ConsumeIntegralInRange(1, 3));
+    else
+      BindAny(in, insert.get(), 2);
+    BindAny(in, insert.get(), 3);
+    sqlite3_step(insert.get());
+    sqlite3_reset(insert.get());
   }
 }
 
@@ -170,7 +228,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider in(bytes, size);
   // A fresh host each time: the managers read the store once, as they come to life, and they
   // outlive scene loads.
-  std::unique_ptr<rf::Host> host = rowfire::CreateGameHost({});
+  rowfire::GameHostOptions options;
+  if (in.ConsumeBool()) {  // from a file, else set through the store
+    options.prefs_path = fixture.data.Path() / "prefs.db";
+    WriteFile(in, options.prefs_path);
+  }
+  std::unique_ptr<rf::Host> host = rowfire::CreateGameHost(options);
   // One input in sixteen plays the whole game scene; it costs several times the others.
   const bool whole_game = in.ConsumeIntegralInRange(0, 15) == 0;
   const int stored = in.ConsumeIntegralInRange(0, 12);

@@ -16,6 +16,7 @@ class ScratchData {
 
   void Write(const std::string& data_path, std::string_view text) const;
   void Remove(const std::string& data_path) const;
+  const std::filesystem::path& Path() const { return dir_; }
 
  private:
   std::filesystem::path dir_;
