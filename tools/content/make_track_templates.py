@@ -23,6 +23,8 @@ import os
 import struct
 import zlib
 
+from make_levels import ground_node
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DATA = os.path.join(ROOT, "data")
 
@@ -517,7 +519,7 @@ def test_track():
         {"type": "GroundTextureAdjuster"},
     ])
     t = "templates/track/"
-    objects = [
+    objects = [ground_node("Test", "#8fd16a"),
         placed(t + "crate_small.json", "CrateSmall", [-2.6, 0, 22]),
         placed(t + "crate_medium.json", "CrateMedium", [0, 0, 30]),
         placed(t + "crate_large.json", "CrateLarge", [2.2, 0, 40]),

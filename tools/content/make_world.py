@@ -2,8 +2,8 @@
 """Writes the world around the track: data/textures/grass.png and data/templates/world.json.
 
 The track is a strip 9 wide; without ground on both sides it floats in a pale void. The world is
-a wide field (a tiled grass texture on one big plane just below the road) with trees, bushes and
-rocks scattered beside the road, so that the speed of the run reads from what scrolls by. Props
+trees, bushes and rocks scattered beside the road over a wide field (the field itself, a tiled
+grass texture on one big plane just below the road, belongs to each level, which tints it), so that the speed of the run reads from what scrolls by. Props
 stay clear of the road and its shoulders (|x| >= 7) and thin out with distance from it; the fog of
 the camera hides the far end. Placement is seeded, so the output only changes with this script.
 
@@ -125,15 +125,9 @@ def props():
 
 
 def world():
-    length = FIELD_TO - FIELD_FROM
-    ground = {"name": "Ground", "position": [0, -0.12, (FIELD_FROM + FIELD_TO) / 2],
-              "scale": [FIELD_WIDTH, 1, length],
-              "components": [{"type": "MeshRenderer", "mesh": "plane", "materials": [{
-                  "name": "World Grass", "color": "#8fd16a", "mainTexture": "textures/grass.png",
-                  "textureScale": [round(FIELD_WIDTH / TILE_METRES, 3), round(length / TILE_METRES, 3)]}]}]}
     shoulders = [mesh(f"Shoulder{'LR'[i]}", "box", "#d9c9a3", (side * 5.2, -0.09, (FIELD_FROM + FIELD_TO) / 2),
                       (1.6, 0.05, FIELD_TO - FIELD_FROM)) for i, side in enumerate((-1, 1))]
-    return {"name": "World", "children": [ground, *shoulders, {"name": "Props", "children": props()}]}
+    return {"name": "World", "children": [*shoulders, {"name": "Props", "children": props()}]}
 
 
 if __name__ == "__main__":

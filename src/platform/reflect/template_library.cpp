@@ -211,14 +211,17 @@ std::unique_ptr<Node> TemplateLibrary::ReadNode(const Json& j, ReadContext& ctx)
 }
 
 std::unique_ptr<Node> TemplateLibrary::ReadPlacedTemplate(const Json& j, ReadContext& ctx) {
-  ReadContext::Scope scope(ctx, "template");
-  if (!j["template"].is_string()) {
-    ctx.Error("expected a template path");
-    return nullptr;
+  std::shared_ptr<const Template> placed;
+  {
+    ReadContext::Scope scope(ctx, "template");  // only the path's own problems are reported here
+    if (!j["template"].is_string()) {
+      ctx.Error("expected a template path");
+      return nullptr;
+    }
+    std::vector<Issue> inner;
+    placed = Get(j["template"].get<std::string>(), inner);
+    if (!inner.empty()) ctx.Error(NotLoaded(inner));
   }
-  std::vector<Issue> inner;
-  auto placed = Get(j["template"].get<std::string>(), inner);
-  if (!inner.empty()) ctx.Error(NotLoaded(inner));
   if (!placed) return nullptr;
   if (!TakeNodes(ctx, CountNodes(placed->Root()))) return nullptr;
   std::unique_ptr<Node> node = CloneTree(placed->Root());

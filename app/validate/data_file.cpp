@@ -1,0 +1,145 @@
+#include "app/validate/data_file.h"
+
+#include "framework/level.h"
+#include "platform/host.h"
+#include "platform/reflect/registry.h"
+#include "platform/reflect/template_library.h"
+
+namespace rowfire::validate {
+namespace {
+
+// Children are mapped only while the JSON and the built tree still line up one to one.
+const Json* ChildrenOf(const Json& j, const rf::Node& node) {
+  if (!j.is_object() || !j.contains("children")) return nullptr;
+  const Json& children = j["children"];
+  return children.is_array() && children.size() == node.ChildCount() ? &children : nullptr;
+}
+
+}  // namespace
+
+std::string PointerToken(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string PathBelow(const rf::Node& root, const rf::Node& node) {
+  std::string path;
+  for (const rf::Node* n = &node; n && n != &root; n = n->Parent())
+    path = path.empty() ? n->Name() : n->Name() + "/" + path;
+  return path.empty() ? "." : path;
+}
+
+std::unique_ptr<DataFile> DataFile::Load(FileKind kind, const std::string& path, rf::Host& host,
+                                         std::vector<Issue>& issues) {
+  auto file = std::unique_ptr<DataFile>(new DataFile());
+  file->kind_ = kind;
+  file->path_ = path;
+  const size_t before = issues.size();
+  if (!rf::reflect::ParseFile(path, file->json_, issues)) return nullptr;
+  const Json& json = file->json_;
+  if (kind == FileKind::kTemplate) {
+    file->kept_ = host.Templates().Get(path, issues);
+    if (!file->kept_) return nullptr;
+    file->root_ = &file->kept_->Root();
+    file->Map(json, *file->root_, "");
+  } else if (kind == FileKind::kScene) {
+    if (!json.is_object()) {
+      issues.push_back({path, "", "a scene is a JSON object"});
+      return nullptr;
+    }
+    const Json nodes = json.value("nodes", Json::array());
+    const Json top = {{"name", "<scene>"}, {"children", nodes}};
+    rf::reflect::ReadContext ctx(path, issues, &host.Templates());
+    file->owned_ = host.Templates().BuildTree(top, ctx);
+    if (!file->owned_ || issues.size() != before) return nullptr;
+    file->root_ = file->owned_.get();
+    file->own_[file->root_] = "";
+    const Json* roots = ChildrenOf(top, *file->root_);
+    for (size_t i = 0; roots && i < roots->size(); ++i)
+      file->Map((*roots)[i], *file->root_->Child(i), "/nodes/" + std::to_string(i));
+  } else if (!file->LoadLevel(host, issues) || issues.size() != before) {
+    return nullptr;
+  }
+  return file;
+}
+
+// An inline track is read here rather than through the level's codec, so that its problems carry
+// their own JSON paths ("/LevelTemplate/children/2/...") instead of the track's.
+bool DataFile::LoadLevel(rf::Host& host, std::vector<Issue>& issues) {
+  const size_t before = issues.size();
+  const Json* track =
+      json_.is_object() && json_.contains("LevelTemplate") ? &json_["LevelTemplate"] : nullptr;
+  EX_Level level;
+  rf::reflect::ReadContext ctx(path_, issues, &host.Templates());
+  if (track && track->is_object()) {
+    Json rest = json_;
+    rest.erase("LevelTemplate");
+    rf::reflect::Codec<EX_Level>::Read(level, rest, ctx);
+    rf::reflect::ReadContext::Scope scope(ctx, "LevelTemplate");
+    owned_ = host.Templates().BuildTree(*track, ctx);
+    if (!owned_ || issues.size() != before) return false;
+    root_ = owned_.get();
+    Map(*track, *root_, "/LevelTemplate");
+    return true;
+  }
+  rf::reflect::Codec<EX_Level>::Read(level, json_, ctx);
+  if (issues.size() != before) return false;
+  if (!level.LevelTemplate) {
+    issues.push_back({path_, "/LevelTemplate", "a level needs a track template"});
+    return false;
+  }
+  kept_ = level.LevelTemplate.asset;
+  root_ = &kept_->Root();
+  MapPlaced(*root_, {"/LevelTemplate", track->get<std::string>(), root_});
+  return true;
+}
+
+void DataFile::Map(const Json& j, const rf::Node& node, const std::string& pointer) {
+  if (j.is_object() && j.contains("template") && j["template"].is_string())
+    return MapPlaced(node, {pointer, j["template"].get<std::string>(), &node});
+  own_[&node] = pointer;
+  const Json* children = ChildrenOf(j, node);
+  for (size_t i = 0; children && i < children->size(); ++i)
+    Map((*children)[i], *node.Child(i), pointer + "/children/" + std::to_string(i));
+}
+
+void DataFile::MapPlaced(const rf::Node& node, const Placement& placement) {
+  placed_[&node] = placement;
+  for (const auto& child : node.Children()) MapPlaced(*child, placement);
+}
+
+const Placement* DataFile::PlacementOf(const rf::Node& node) const {
+  auto it = placed_.find(&node);
+  return it == placed_.end() ? nullptr : &it->second;
+}
+
+std::string DataFile::PointerOf(const rf::Node& node) const {
+  if (const Placement* p = PlacementOf(node)) return p->pointer;
+  auto it = own_.find(&node);
+  return it == own_.end() ? "" : it->second;
+}
+
+std::string DataFile::PointerOf(const rf::Component& component, std::string_view field) const {
+  const rf::Node& node = *component.GetNode();
+  const std::string tail = field.empty() ? "" : "/" + std::string(field);
+  if (const Placement* p = PlacementOf(node)) {
+    const std::string below = PathBelow(*p->root, node);
+    const std::string key =
+        below == "." ? component.TypeName() : below + ":" + component.TypeName();
+    return p->pointer + "/overrides/" + PointerToken(key) + tail;
+  }
+  const auto& list = node.Components();
+  size_t index = 0;
+  while (index < list.size() && list[index].get() != &component) ++index;
+  return PointerOf(node) + "/components/" + std::to_string(index) + tail;
+}
+
+}  // namespace rowfire::validate

@@ -1,0 +1,640 @@
+// The rules of `rowfire validate`, each shown by one fault written into a copy of the shipped
+// data: the problem names the file, the JSON path where the fault is (or where its fix goes) and
+// what is wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+#include "app/validate/validator.h"
+#include "common/data_dir.h"
+#include "framework/game_host.h"
+#include "platform/core/resources.h"
+#include "platform/host.h"
+#include "platform/reflect/codec.h"
+
+namespace rowfire::validate {
+namespace {
+
+namespace fs = std::filesystem;
+using rf::reflect::Json;
+
+// A copy of the shipped data folder, the data root while it lives.
+class ShippedCopy {
+ public:
+  ShippedCopy() {
+    fs::copy(shipped_, data_.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  Json Read(const std::string& path) const {
+    std::ifstream in(data_.path() / path);
+    return Json::parse(in);
+  }
+  void Write(const std::string& path, const Json& json) const { data_.Write(path, json.dump(1)); }
+  void Edit(const std::string& path, const std::function<void(Json&)>& edit) const {
+    Json json = Read(path);
+    edit(json);
+    Write(path, json);
+  }
+
+ private:
+  fs::path shipped_ = rf::resources::DataRoot();  // taken before the copy becomes the root
+  rf::testing::DataDir data_;
+};
+
+// A node or component found in a file's JSON, with its JSON pointer.
+struct Found {
+  Json* json = nullptr;
+  std::string pointer;
+};
+
+using Match = std::function<bool(const Json& component)>;
+
+Found FindComponent(Json& node, const Match& match, const std::string& pointer = "") {
+  if (node.contains("LevelTemplate"))
+    return FindComponent(node["LevelTemplate"], match, "/LevelTemplate");
+  for (const char* list : {"components", "nodes", "children"}) {
+    if (!node.contains(list)) continue;
+    for (size_t i = 0; i < node[list].size(); ++i) {
+      Json& item = node[list][i];
+      const std::string at = pointer + "/" + list + "/" + std::to_string(i);
+      if (std::string(list) == "components") {
+        if (match(item)) return {&item, at};
+      } else if (Found f = FindComponent(item, match, at); f.json) {
+        return f;
+      }
+    }
+  }
+  return {};
+}
+
+Found FindComponent(Json& node, const std::string& type) {
+  return FindComponent(node, [&](const Json& c) { return c.value("type", "") == type; });
+}
+
+Found FindNode(Json& node, const std::string& name, const std::string& pointer = "") {
+  if (node.value("name", "") == name) return {&node, pointer};
+  for (const char* list : {"nodes", "children"})
+    for (size_t i = 0; node.contains(list) && i < node[list].size(); ++i)
+      if (Found f = FindNode(node[list][i], name, pointer + "/" + list + "/" + std::to_string(i));
+          f.json)
+        return f;
+  return {};
+}
+
+struct Expected {
+  std::string file, pointer, reason;  // reason: a part of the message
+};
+
+struct Fault {
+  const char* rule;
+  std::function<Expected(const ShippedCopy&)> write;
+};
+
+// Each fault on a fresh copy: its problem is among those reported.
+void ExpectReported(const std::vector<Fault>& faults) {
+  RegisterAllTypes();
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.rule);
+    ShippedCopy data;
+    const Expected want = fault.write(data);
+    rf::Host host;
+    const Summary summary = ValidateData(host);
+    std::string all;
+    bool found = false;
+    for (const auto& issue : summary.issues) {
+      all += "\n  " + issue.ToString();
+      found |= issue.file == want.file && issue.path == want.pointer &&
+               issue.reason.find(want.reason) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << "expected " << want.file << ": " << want.pointer << ": ..." << want.reason
+                       << "...\nreported:" << all;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels: a small track of our own in place of level 1, with a finish road unless a case
+// takes it away. Its own objects start at /LevelTemplate/children/1.
+
+constexpr const char* kLevel = "levels/Level_1.json";
+constexpr const char* kTrack = "/LevelTemplate/children/1";
+
+Json Finish() {
+  return Json::parse(R"({"name": "Finish", "position": [0, 0, 100],
+    "components": [{"type": "LevelEnd", "FinRoadTemplate": "templates/finish/road.json",
+                    "EndTemplate": "templates/finish/end.json",
+                    "HighScoreFlag": "Finish/HighScoreFlag"}],
+    "children": [{"template": "templates/finish/flag.json", "name": "HighScoreFlag",
+                  "active": false}]})");
+}
+
+void WriteLevel(const ShippedCopy& data, const std::vector<Json>& objects, Json finish = Finish()) {
+  Json track = {{"name", "Track"}, {"children", Json::array({finish})}};
+  for (const Json& o : objects) track["children"].push_back(o);
+  data.Write(kLevel, {{"LevelTemplate", track}});
+}
+
+Json Placed(const std::string& tmpl, const std::string& name, Json overrides = Json::object()) {
+  Json node = {{"template", tmpl}, {"name", name}};
+  if (!overrides.empty()) node["overrides"] = overrides;
+  return node;
+}
+
+// Two gates in a row, "Row/Left" and "Row/Right", with the given overrides of their gates.
+Json GateRow(Json left, Json right) {
+  return {{"name", "Row"},
+          {"position", {0, 0, 30}},
+          {"children",
+           {Placed("templates/gates/damage.json", "Left", {{"GateBehaviour", left}}),
+            Placed("templates/gates/fire_rate.json", "Right", {{"GateBehaviour", right}})}}};
+}
+
+const std::string kLeftGate = std::string(kTrack) + "/children/0/overrides/GateBehaviour";
+
+TEST(ValidateTest, GatesShowWhatTheirKindNeedsAndCloseWithTheirNeighbours) {
+  const Json pair_left = {{"NeighbourGates", {"/Row/Right"}}};
+  const Json pair_right = {{"NeighbourGates", {"/Row/Left"}}};
+  auto with = [](Json gate, const Json& more) {
+    gate.update(more);
+    return gate;
+  };
+  auto row = [](const ShippedCopy& data, Json left, Json right) {
+    WriteLevel(data, {GateRow(std::move(left), std::move(right))});
+  };
+  ExpectReported({
+      {"a neighbour is another gate, not the gate itself",
+       [&](const ShippedCopy& data) {
+         row(data, {{"NeighbourGates", {"/Row/Left"}}}, pair_right);
+         return Expected{kLevel, kLeftGate + "/NeighbourGates/0", "is the gate itself"};
+       }},
+      {"a neighbour lists the gate back",
+       [&](const ShippedCopy& data) {
+         row(data, pair_left, Json::object());
+         return Expected{kLevel, kLeftGate + "/NeighbourGates/0",
+                         "\"Right\", which does not list this gate back"};
+       }},
+      {"a neighbour entry names a gate",
+       [&](const ShippedCopy& data) {
+         row(data, {{"NeighbourGates", {nullptr}}}, Json::object());
+         return Expected{kLevel, kLeftGate + "/NeighbourGates/0", "names no gate"};
+       }},
+      {"a neighbour path that names a node without a gate is refused by the loader",
+       [&](const ShippedCopy& data) {
+         row(data, {{"NeighbourGates", {"/Finish"}}}, Json::object());
+         return Expected{kLevel, kLeftGate, "node \"Finish\" has no component of the field's type"};
+       }},
+      {"a Merge gate shows material and colour 2",
+       [&](const ShippedCopy& data) {
+         row(data,
+             with(pair_left,
+                  {{"_gateType", 3},
+                   {"GateMaterials",
+                    {"materials/gates/negative.json", "materials/gates/positive.json"}}}),
+             pair_right);
+         return Expected{kLevel, kLeftGate + "/GateMaterials",
+                         "GateMaterials holds 2 entries; a Merge gate uses entry 2"};
+       }},
+      {"a stat gate shows the colours of both signs",
+       [&](const ShippedCopy& data) {
+         row(data, with(pair_left, {{"GateColors", {"#ff0000"}}}), pair_right);
+         return Expected{kLevel, kLeftGate + "/GateColors", "GateColors holds 1 entry"};
+       }},
+      {"a limited gate shows the step material of its step's sign",
+       [&](const ShippedCopy& data) {
+         row(data,
+             with(pair_left, {{"isLimitedGate", true},
+                              {"LimitValue", 0.5},
+                              {"LimitedMaterials", {"materials/gates/step_negative.json"}}}),
+             pair_right);
+         return Expected{kLevel, kLeftGate + "/LimitedMaterials",
+                         "a limited gate with a step of 0 or more uses entry 1"};
+       }},
+      {"a locked gate shows its lock",
+       [&](const ShippedCopy& data) {
+         row(data, with(pair_left, {{"isLockedGate", true}, {"LockedGateMaterial", nullptr}}),
+             pair_right);
+         return Expected{kLevel, kLeftGate + "/LockedGateMaterial",
+                         "LockedGateMaterial names nothing"};
+       }},
+      {"the row passes a gate by its tag",
+       [&](const ShippedCopy& data) {
+         Json gates = GateRow(pair_left, pair_right);
+         gates["children"][0]["tag"] = "Untagged";
+         WriteLevel(data, {gates});
+         return Expected{kLevel, kLeftGate, "tagged \"Untagged\", not \"Gate\""};
+       }},
+  });
+}
+
+TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
+  const std::string door = std::string(kTrack) + "/overrides/WeaponDoorController";
+  const std::string crate = std::string(kTrack) + "/overrides/CollectableController";
+  auto door_with = [](const ShippedCopy& data, const Json& fields) {
+    WriteLevel(data, {Placed("templates/track/weapon_door.json", "Door",
+                             {{"WeaponDoorController", fields}})});
+  };
+  auto crate_with = [](const ShippedCopy& data, const Json& fields) {
+    WriteLevel(data, {Placed("templates/track/crate_small.json", "Crate",
+                             {{"CollectableController", fields}}),
+                      Placed("templates/track/weapon_door.json", "Door")});
+  };
+  ExpectReported({
+      {"crates need a weapon door",
+       [&](const ShippedCopy& data) {
+         WriteLevel(data, {Placed("templates/track/crate_small.json", "Crate")});
+         return Expected{kLevel, crate, "a level with crates needs a weapon door"};
+       }},
+      {"a gun waiting on the track starts in Idle",
+       [&](const ShippedCopy& data) {
+         WriteLevel(data, {Placed("templates/gun.json", "Gun",
+                                  {{"WeaponController", {{"_weaponState", 1}}}})});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/WeaponController/_weaponState",
+                         "starts in Idle"};
+       }},
+      {"a gun level is not negative",
+       [&](const ShippedCopy& data) {
+         WriteLevel(data, {Placed("templates/gun.json", "Gun",
+                                  {{"WeaponController", {{"_currentLevel", -1}}}})});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/WeaponController/_currentLevel",
+                         "_currentLevel is negative"};
+       }},
+      {"the door's first need is an index of its XP list",
+       [&](const ShippedCopy& data) {
+         door_with(data, {{"_doorLevel", 3}});
+         return Expected{kLevel, door + "/_doorLevel", "_doorLevel 3 is not an index"};
+       }},
+      {"a door's XP need is at least 1",
+       [&](const ShippedCopy& data) {
+         door_with(data, {{"_doorNeedXps", {30, 0, 90}}});
+         return Expected{kLevel, door + "/_doorNeedXps/1", "must be at least 1"};
+       }},
+      {"a door's gun level is not negative",
+       [&](const ShippedCopy& data) {
+         door_with(data, {{"_weaponLevels", {0, -2, 1}}});
+         return Expected{kLevel, door + "/_weaponLevels/1", "is negative"};
+       }},
+      {"a rack has a slot for every bullet",
+       [&](const ShippedCopy& data) {
+         door_with(data, {{"_maxBulletCount", 100000}});
+         return Expected{kLevel, door + "/_bulletSpawnPoint/0", "for 100000 bullets"};
+       }},
+      {"a door has its racks, doors and shredder (the runtime's own list)",
+       [&](const ShippedCopy& data) {
+         door_with(data, {{"_shredder", nullptr}});
+         return Expected{kLevel, door + "/_shredder", "needs _shredder"};
+       }},
+      {"a crate has health",
+       [&](const ShippedCopy& data) {
+         crate_with(data, {{"_maxHealth", 0}});
+         return Expected{kLevel, crate + "/_maxHealth", "_maxHealth is 0"};
+       }},
+      {"a crate's gun level and bullet colour index is not negative",
+       [&](const ShippedCopy& data) {
+         crate_with(data, {{"_weaponLevel", -1}});
+         return Expected{kLevel, crate + "/_weaponLevel", "_weaponLevel is negative"};
+       }},
+      {"a platform shows the material of its direction",
+       [&](const ShippedCopy& data) {
+         WriteLevel(data, {Placed("templates/track/platform_forward.json", "Belt",
+                                  {{"Platforms", {{"BfMaterial", nullptr}}}})});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/Platforms/BfMaterial",
+                         "BfMaterial names nothing"};
+       }},
+      {"an obstacle that sinks takes at least one touch",
+       [&](const ShippedCopy& data) {
+         WriteLevel(data, {Placed("templates/track/obstacle_wall.json", "Wall",
+                                  {{"Obstacles", {{"ObstacleHealth", 0}}}})});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/Obstacles/ObstacleHealth",
+                         "ObstacleHealth is 0"};
+       }},
+  });
+}
+
+TEST(ValidateTest, EveryLevelOfTheOrderHasAFileAndAFinishRoad) {
+  auto order = [](const ShippedCopy& data, const std::string& levels) {
+    std::string pointer;
+    data.Edit("scenes/game.json", [&](Json& scene) {
+      Found dp = FindComponent(scene, "DPManager");
+      (*dp.json)["Levels"] = levels;
+      pointer = dp.pointer + "/Levels";
+    });
+    return pointer;
+  };
+  const std::string road = "/LevelTemplate/children/0/components/0";
+  ExpectReported({
+      {"every entry of the order names a level file",
+       [&](const ShippedCopy& data) {
+         return Expected{
+             "scenes/game.json", order(data, "1,2,10,2"),
+             "entry 2 (\"10\") of the level order names Levels/Level_10, and there is no "
+             "level file "
+             "levels/Level_10.json"};
+       }},
+      {"an empty entry of the order loads no level",
+       [&](const ShippedCopy& data) {
+         return Expected{"scenes/game.json", order(data, "1,,2"),
+                         "entry 1 of the level order is empty"};
+       }},
+      {"a level the row plays ends on a finish road",
+       [&](const ShippedCopy& data) {
+         data.Write(kLevel, Json::parse(R"({"LevelTemplate": {"name": "Track"}})"));
+         return Expected{kLevel, "/LevelTemplate",
+                         "no finish road (a LevelEnd with its road and end templates), and "
+                         "scenes/game.json plays it"};
+       }},
+      {"a finish road has an end piece",
+       [&](const ShippedCopy& data) {
+         Json finish = Finish();
+         finish["components"][0].erase("EndTemplate");
+         WriteLevel(data, {}, finish);
+         return Expected{kLevel, road + "/EndTemplate", "EndTemplate names no end piece"};
+       }},
+      {"the end piece stops the row with a wall",
+       [&](const ShippedCopy& data) {
+         Json finish = Finish();
+         finish["components"][0]["EndTemplate"] = "templates/finish/line.json";
+         WriteLevel(data, {}, finish);
+         return Expected{kLevel, road + "/EndTemplate", "has no wall to stop a row"};
+       }},
+      {"the record flag starts hidden",
+       [&](const ShippedCopy& data) {
+         Json finish = Finish();
+         finish["children"][0]["active"] = true;
+         WriteLevel(data, {}, finish);
+         return Expected{kLevel, road + "/HighScoreFlag", "must start inactive"};
+       }},
+      {"the walls of a section show their health and free money",
+       [&](const ShippedCopy& data) {
+         std::string pointer;
+         data.Edit("templates/finish/road.json", [&](Json& section) {
+           Found wall = FindComponent(section, "FinWall");
+           wall.json->erase("WallMoney");
+           pointer = wall.pointer + "/WallMoney";
+         });
+         return Expected{"templates/finish/road.json", pointer, "WallMoney names nothing"};
+       }},
+      {"a wall deforms two renderers",
+       [&](const ShippedCopy& data) {
+         std::string pointer;
+         data.Edit("templates/finish/road.json", [&](Json& section) {
+           Found wall = FindComponent(section, "FinWall");
+           (*wall.json)["WallRenderers"].erase(1);
+           pointer = wall.pointer + "/WallRenderers";
+         });
+         return Expected{"templates/finish/road.json", pointer, "WallRenderers holds 1 renderer"};
+       }},
+      {"the wall healths are whole numbers",
+       [&](const ShippedCopy& data) {
+         std::string pointer;
+         data.Edit("scenes/game.json", [&](Json& scene) {
+           Found dp = FindComponent(scene, "DPManager");
+           (*dp.json)["LevelEndWallHealths"] = "2,1.5,30,";
+           pointer = dp.pointer + "/LevelEndWallHealths";
+         });
+         return Expected{"scenes/game.json", pointer, "entry 1 (\"1.5\") of LevelEndWallHealths"};
+       }},
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes and templates of the shipped data, edited where the component is.
+
+// Edits the first `type` component of `file`; the expected problem is at `field` of it.
+Expected EditComponent(const ShippedCopy& data, const std::string& file, const std::string& type,
+                       const std::string& field, const std::function<void(Json&)>& edit,
+                       const std::string& reason) {
+  std::string pointer;
+  data.Edit(file, [&](Json& tree) {
+    Found c = FindComponent(tree, type);
+    ASSERT_TRUE(c.json) << type << " in " << file;
+    edit(*c.json);
+    pointer = c.pointer + (field.empty() ? "" : "/" + field);
+  });
+  return {file, pointer, reason};
+}
+
+// Every material of a node tree named by `from` becomes `to`.
+void SwapMaterial(Json& node, const std::string& from, const std::string& to) {
+  if (node.contains("components"))
+    for (Json& c : node["components"])
+      if (c.contains("materials"))
+        for (Json& m : c["materials"])
+          if (m == from) m = to;
+  if (node.contains("children"))
+    for (Json& child : node["children"]) SwapMaterial(child, from, to);
+}
+
+TEST(ValidateTest, GunsHaveTheModelsTheirLevelsPick) {
+  const std::string gun = "templates/gun.json";
+  // The gun's model holder edited; problems are reported at the gun's _weapons.
+  auto models = [&](const ShippedCopy& data, const std::function<void(Json&)>& edit,
+                    const std::string& reason) {
+    data.Edit(gun, [&](Json& tree) { edit(*FindNode(tree, "Models").json); });
+    Json tree = data.Read(gun);
+    return Expected{gun, FindComponent(tree, "WeaponController").pointer + "/_weapons", reason};
+  };
+  ExpectReported({
+      {"a model has its attachments, slide, magazine holder and muzzle",
+       [&](const ShippedCopy& data) {
+         return models(
+             data,
+             [](Json& m) {
+               Json& pistol = m["children"][0]["children"];
+               pistol.erase(pistol.size() - 2);  // the body; the muzzle stays last
+               pistol.erase(0);                  // an attachment
+             },
+             "model 0 (\"Pistol\") has 7 children");
+       }},
+      {"a gun has at most six models",
+       [&](const ShippedCopy& data) {
+         return models(
+             data, [](Json& m) { m["children"].push_back(m["children"][5]); },
+             "_weapons holds 7 models; a gun needs 1 to 6");
+       }},
+      {"a model past the first drops a magazine with a body",
+       [&](const ShippedCopy& data) {
+         return models(
+             data, [](Json& m) { m["children"][1]["children"][6].erase("children"); },
+             "model 1 (\"SMG\"): the magazine holder (\"MagazineHolder\") holds no "
+             "magazine");
+       }},
+      {"a model carries the level texture",
+       [&](const ShippedCopy& data) {
+         return models(
+             data,
+             [](Json& m) {
+               SwapMaterial(m["children"][0], "materials/guns/level.json",
+                            "materials/guns/metal.json");
+             },
+             "model 0 (\"Pistol\") has no renderer with the level texture");
+       }},
+      {"a bullet flies straight: no gravity, no drag",
+       [&](const ShippedCopy& data) {
+         const std::string bullet = "templates/bullet.json";
+         data.Edit(bullet, [](Json& t) { (*FindComponent(t, "Rigidbody").json)["drag"] = 0.5; });
+         Json tree = data.Read(bullet);
+         return Expected{bullet, FindComponent(tree, "BulletBehaviour").pointer,
+                         "has gravity or drag"};
+       }},
+      {"the row's first gun fires from the start",
+       [&](const ShippedCopy& data) {
+         std::string pointer;
+         data.Edit("scenes/game.json", [&](Json& scene) {
+           Found weapons = FindNode(scene, "Weapons");
+           (*weapons.json)["children"][0]["overrides"]["WeaponController"]["_weaponState"] = 0;
+           pointer = FindComponent(scene, "PlayerController").pointer + "/_weapons";
+         });
+         return Expected{"scenes/game.json", pointer, "starts in state 0, not Fire (1)"};
+       }},
+  });
+}
+
+TEST(ValidateTest, TheGameManagerHasATableEntryForEveryGunLevel) {
+  const std::string game = "scenes/game.json";
+  auto manager = [&](const ShippedCopy& data, const std::string& field,
+                     const std::function<void(Json&)>& edit, const std::string& reason) {
+    return EditComponent(data, game, "EX_GameManager", field, edit, reason);
+  };
+  ExpectReported({
+      {"every level finds a bullet colour",
+       [&](const ShippedCopy& data) {
+         return manager(
+             data, "bulletColors", [](Json& gm) { gm.erase("bulletColors"); },
+             "bulletColors is empty");
+       }},
+      {"the level-up table has an entry for the first level-up",
+       [&](const ShippedCopy& data) {
+         return manager(
+             data, "weaponsLevelUpBulletCounts",
+             [](Json& gm) { gm["weaponsLevelUpBulletCounts"] = Json::array(); },
+             "weaponsLevelUpBulletCounts is empty");
+       }},
+      {"a level-up takes at least one hit",
+       [&](const ShippedCopy& data) {
+         return manager(
+             data, "weaponsLevelUpBulletCounts/1",
+             [](Json& gm) {
+               gm["weaponsLevelUpBulletCounts"] = {6, 0, 10};
+             },
+             "entry 1 is below 1");
+       }},
+      {"shots take a bullet template with a BulletBehaviour",
+       [&](const ShippedCopy& data) {
+         return manager(
+             data, "bulletTemplate",
+             [](Json& gm) { gm["bulletTemplate"] = "templates/finish/flag.json"; },
+             "bulletTemplate has no BulletBehaviour");
+       }},
+      {"a level has at least one stage",
+       [&](const ShippedCopy& data) {
+         return manager(
+             data, "stageCount", [](Json& gm) { gm["stageCount"] = 0; },
+             "stageCount must be at least 1");
+       }},
+      {"the camera has a pose for each of its states",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, game, "EX_CameraManager", "CameraPositions",
+             [](Json& cam) { cam["CameraPositions"].erase(3); }, "CameraPositions holds 3 poses");
+       }},
+  });
+}
+
+TEST(ValidateTest, TheUpgradeListHoldsEachUpgradeOnceAndThePanelBuysOnlyThose) {
+  const std::string game = "scenes/game.json";
+  auto upgrades = [&](const ShippedCopy& data, const std::string& field,
+                      const std::function<void(Json&)>& edit, const std::string& reason) {
+    return EditComponent(data, game, "EX_IncrementalManager", field, edit, reason);
+  };
+  auto entry = [](Json& m, const std::string& id) -> Json& {
+    for (Json& e : m["IncrementalList"])
+      if (e["ID"] == id) return e;
+    throw std::runtime_error("no upgrade " + id);
+  };
+  ExpectReported({
+      {"the income reads the \"Income\" upgrade",
+       [&](const ShippedCopy& data) {
+         return upgrades(
+             data, "IncrementalList", [&](Json& m) { entry(m, "Income")["ID"] = "Wealth"; },
+             "IncrementalList has no \"Income\" entry");
+       }},
+      {"an upgrade ID occurs once",
+       [&](const ShippedCopy& data) {
+         return upgrades(
+             data, "IncrementalList/1/ID",
+             [&](Json& m) { m["IncrementalList"][1]["ID"] = m["IncrementalList"][0]["ID"]; },
+             "is already entry 0");
+       }},
+      {"the \"Damage\" upgrade fills a bar",
+       [&](const ShippedCopy& data) {
+         Expected e = upgrades(
+             data, "", [&](Json& m) { entry(m, "Damage")["fillBar"] = nullptr; },
+             "the \"Damage\" upgrade needs a fillBar");
+         Json scene = data.Read(game);
+         Json& m = *FindComponent(scene, "EX_IncrementalManager").json;
+         for (size_t i = 0; i < m["IncrementalList"].size(); ++i)
+           if (m["IncrementalList"][i]["ID"] == "Damage")
+             e.pointer += "/IncrementalList/" + std::to_string(i) + "/fillBar";
+         return e;
+       }},
+      {"a row of the panel shows its price",
+       [&](const ShippedCopy& data) {
+         return upgrades(
+             data, "IncrementalList/2/CostText",
+             [](Json& m) { m["IncrementalList"][2]["CostText"] = nullptr; },
+             "CostText names nothing");
+       }},
+      {"a buy button names an upgrade of the list",
+       [&](const ShippedCopy& data) {
+         std::string pointer;
+         data.Edit(game, [&](Json& scene) {
+           Found button = FindComponent(scene, [](const Json& c) {
+             return c.value("type", "") == "UiButton" && c.contains("onClick") &&
+                    c["onClick"].size() == 1 &&
+                    c["onClick"][0] == "EX_IncrementalManager.BuyIncremental(Range)";
+           });
+           ASSERT_TRUE(button.json);
+           (*button.json)["onClick"][0] = "EX_IncrementalManager.BuyIncremental(Speed)";
+           pointer = button.pointer + "/onClick/0";
+         });
+         return Expected{game, pointer, "buys the upgrade \"Speed\""};
+       }},
+      {"each weapon list holds an entry wherever another does",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, game, "PlayerStatManager", "Weapon_RangeStats",
+             [](Json& s) {
+               s["Weapon_RangeStats"] = {0, 20};
+             },
+             "holds 2 entries where another weapon list holds 6");
+       }},
+      {"a weapon list holds entry 0",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, game, "PlayerStatManager", "Weapon_DamageStats",
+             [](Json& s) { s["Weapon_DamageStats"] = Json::array(); },
+             "Weapon_DamageStats is empty");
+       }},
+      {"the stats sit beside the row",
+       [&](const ShippedCopy& data) {
+         std::string pointer;
+         data.Edit(game, [&](Json& scene) {
+           Found player = FindNode(scene, "Player");
+           Json& components = (*player.json)["components"];
+           for (size_t i = 0; i < components.size(); ++i)
+             if (components[i]["type"] == "PlayerStatManager") {
+               scene["nodes"].push_back({{"name", "Stats"}, {"components", {components[i]}}});
+               components.erase(i);
+               break;
+             }
+           pointer = "/nodes/" + std::to_string(scene["nodes"].size() - 1) + "/components/0";
+         });
+         return Expected{game, pointer, "beside the row's PlayerController"};
+       }},
+  });
+}
+
+}  // namespace
+}  // namespace rowfire::validate
