@@ -50,7 +50,7 @@ struct Fixture {
   std::unique_ptr<rf::Host> host;
 };
 
-// Every problem must print: a path or reason that cannot is a fault of its own.
+// Each problem as `rowfire validate` prints it.
 size_t Report(const std::vector<Issue>& issues) {
   size_t length = 0;
   for (const Issue& issue : issues) length += issue.ToString().size();
