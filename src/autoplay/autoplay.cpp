@@ -58,7 +58,7 @@ std::string GunLevels(const RunState& s) {
   if (!weapons) return out;
   for (const auto& child : weapons->Children())
     if (const auto* gun = child->GetComponent<WeaponController>())
-      out += (out.empty() ? "" : ",") + std::to_string(gun->CurrentLevel());
+      out += fmt::format("{}{}", out.empty() ? "" : ",", gun->CurrentLevel());
   return out;
 }
 

@@ -47,10 +47,6 @@ float Reach(const TrackView& view, float dz) {
   return 0.2f + 0.7f * kMaxSideways * std::max(dz, 0.0f) / std::max(view.row.speed, 1.0f);
 }
 
-bool Overlaps(float lo, float hi, float a, float b) {
-  return lo < b && a < hi;
-}
-
 // Where a sideways-moving hazard's centre will be in `t` seconds: it bounces inside the range
 // it has been seen to sweep.
 float PredictCentre(const Thing& h, float t) {
@@ -61,12 +57,6 @@ float PredictCentre(const Thing& h, float t) {
   float p = std::fmod(now - lo + h.vx * t, 2.0f * span);
   if (p < 0.0f) p += 2.0f * span;
   return lo + (p <= span ? p : 2.0f * span - p);
-}
-
-// The row's own trigger, centred at `x`, passes through `t` and nothing beside it.
-bool Inside(const Thing& t, const RowView& row, float x) {
-  const float m = row.trigger_half + kGateMargin;
-  return x >= t.x_lo + m && x <= t.x_hi - m;
 }
 
 // A gun joining the row: what it adds to one volley, against the volley now.
@@ -82,9 +72,34 @@ float GunWorth(const TrackView& view, int level) {
   return now > 0.0f ? then / now - 1.0f : 1.0f;
 }
 
+// A merge gate: equal guns merge into one of the next level until no two are equal. Fewer
+// guns hit harder each (the row factor), but every merge gives up a gun's share of the banked
+// gate damage.
+float MergeWorth(const RowView& row) {
+  std::vector<int> levels = row.levels;
+  auto volley = [&](const std::vector<int>& l) {
+    float sum = 0.0f;
+    for (int level : l) sum += static_cast<float>(level + 1);
+    return PlayerStatManager::DamageFactorFor(l.size()) * sum +
+           static_cast<float>(l.size()) * row.gate_damage;
+  };
+  const float before = volley(levels);
+  std::sort(levels.begin(), levels.end());
+  for (size_t i = 0; i + 1 < levels.size();) {
+    if (levels[i] != levels[i + 1]) {
+      ++i;
+      continue;
+    }
+    levels[i + 1] += 1;
+    levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(i));
+    std::sort(levels.begin(), levels.end());
+    i = 0;
+  }
+  return before > 0.0f ? volley(levels) / before - 1.0f : 0.0f;
+}
+
 float GateWorth(const Thing& gate, const TrackView& view, const GateGain& gain) {
-  if (gate.gate_type == static_cast<int>(GateType::Merge))
-    return 0.08f * static_cast<float>(view.row.guns - 2);
+  if (gate.gate_type == static_cast<int>(GateType::Merge)) return MergeWorth(view.row);
   if (gate.gate_value < 0.0f) return kNegativeGateWorth;
   float worth = gain(gate.gate_type, gate.gate_value, view.row);
   if (gate.lock_left > 0.0f) {

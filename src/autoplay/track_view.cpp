@@ -101,8 +101,10 @@ RowView ReadRow(const PlayerController& player, const EX_GameManager& game) {
   const float factor = stats ? stats->dmgMultiplier() : 1.0f;
   if (weapons)
     for (const auto& child : weapons->Children())
-      if (const auto* gun = child->GetComponent<WeaponController>())
+      if (const auto* gun = child->GetComponent<WeaponController>()) {
         row.level_sum += gun->CurrentDamage();
+        row.levels.push_back(gun->CurrentLevel());
+      }
   row.damage_per_volley = factor * static_cast<float>(row.level_sum);
   row.gate_damage = stats ? stats->GateDamageValue : 0.0f;
   row.half_width =

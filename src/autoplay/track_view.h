@@ -52,6 +52,7 @@ struct RowView {
   int guns = 0;
   float damage_per_volley = 0.0f;  // one shot of every gun: row factor x (level + 1), summed
   int level_sum = 0;               // the guns' (level + 1), summed
+  std::vector<int> levels;         // the guns' levels, left to right
   float gate_damage = 0.0f;        // what banked Damage gates add to every hit
   float finish_z = 1e9f;           // world z where the finish road begins
 };

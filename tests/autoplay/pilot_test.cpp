@@ -25,6 +25,7 @@ TrackView Road(int guns = 1) {
   view.row.speed = 9.0f;
   view.row.guns = guns;
   view.row.level_sum = guns;
+  view.row.levels.assign(static_cast<size_t>(guns), 0);
   view.row.half_width = 0.35f * static_cast<float>(guns - 1) + 0.3f;
   view.row.clamp = 3.4f;
   return view;
