@@ -5,6 +5,7 @@
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/object_pool.h"
 #include "platform/haptics/haptics.h"
 #include "platform/tween/tween.h"
 #include "player/player_controller.h"
@@ -45,6 +46,14 @@ rf::Node* Spawn(const rf::TemplateRef& effect, const rf::Vec3& at, const rf::Qua
   const rf::Template* source = effect.asset.get();
   if (!source) return nullptr;
   return rf::Host::Current().Instantiate(*source, at, rotation, parent);
+}
+
+// A popup removes itself: lent by the pool when the pool keeps it, so that it goes back there.
+rf::Node* SpawnPopup(const rf::TemplateRef& popup, const rf::Vec3& at, const rf::Quat& rotation,
+                     rf::Node* parent) {
+  if (ObjectPool* pool = ObjectPool::Instance())
+    if (rf::Node* lent = pool->GetPooledObject(popup, at, rotation, parent)) return lent;
+  return Spawn(popup, at, rotation, parent);
 }
 
 }  // namespace
@@ -125,8 +134,8 @@ void EX_IncrementalManager::FillDamageSegment(Incremental& inc) {
             Spawn(game->incrementEvolveParticle, player->Position(), FacingUp(), nullptr))
       rf::Host::Current().GetScene().Destroy(fx, kEffectLife);
     // The template's own text shows, and the popup removes itself.
-    Spawn(game->incrmenetalPopupText, player->Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f),
-          FacingUp(), nullptr);
+    SpawnPopup(game->incrmenetalPopupText, player->Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f),
+               FacingUp(), nullptr);
   }
   if (inc.evolveLevel >= SegmentCount(inc)) {
     inc.evolveLevel = 0;
@@ -146,9 +155,9 @@ void EX_IncrementalManager::UpgradeFireRateFeedback() {
   if (player && game) {
     if (rf::Node* fx = Spawn(game->incrementalParticle, player->Position(), FacingUp(), player))
       rf::Host::Current().GetScene().Destroy(fx, kEffectLife);
-    rf::Node* popup =
-        Spawn(game->incrmenetalPopupText, player->Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f),
-              rf::Quat(1.0f, 0.0f, 0.0f, 0.0f), player);
+    rf::Node* popup = SpawnPopup(game->incrmenetalPopupText,
+                                 player->Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f),
+                                 rf::Quat(1.0f, 0.0f, 0.0f, 0.0f), player);
     if (auto* text = popup ? popup->GetComponentInChildren<EvolveText>() : nullptr)
       text->SetText("+FIRERATE", kFireRatePopupColor);
   }

@@ -1,20 +1,62 @@
 #include "feedback/evolve_text.h"
 
+#include "framework/object_pool.h"
 #include "framework/time_manager.h"
 #include "platform/core/log.h"
+#include "platform/time.h"
 #include "platform/tween/property_tweens.h"
+#include "platform/tween/tween.h"
 
 namespace rowfire {
 
-void EvolveText::Start() {
+void EvolveText::Awake() {
   text_ = GetNode()->GetComponent<rf::TextLabel>();
   sprite_ = GetNode()->GetComponentInChildren<rf::Sprite>();
+  rest_.position = GetNode()->LocalPosition();
+  if (const rf::TextLabel* text = text_.Get()) {
+    rest_.text = text->Text();
+    rest_.text_color = text->Color();
+  }
+  if (const rf::Sprite* sprite = sprite_.Get()) rest_.sprite_color = sprite->Color();
+}
+
+void EvolveText::OnEnable() {
+  if (ran_) Restore();
+  enabled_frame_ = rf::Time::FrameCount();
+}
+
+// The first frame of each life, a loan's as a new copy's (Start runs only once): the frame after
+// the one it was enabled in, as for a copy instantiated then.
+void EvolveText::Update() {
+  if (enabled_frame_ < 0 || rf::Time::FrameCount() == enabled_frame_) return;
+  enabled_frame_ = -1;
+  ran_ = true;
+  Begin();
+}
+
+void EvolveText::Begin() {
   auto* time = EX_TimeManager::Instance();
   if (!time) return;
   rf::Tween::Timer(time->GetNode(), money ? kShortHold : kLongHold,
                    [self = rf::Ref<EvolveText>(this)] {
                      if (EvolveText* e = self.Get()) e->RiseAndFade();
                    });
+}
+
+// A new loan: back to the template's look before the creator sets its text.
+void EvolveText::Restore() {
+  rf::Node* node = GetNode();
+  rf::Tweens::Kill(node);
+  node->SetLocalPosition(rest_.position);
+  if (rf::TextLabel* text = text_.Get()) {
+    rf::Tweens::Kill(text);
+    text->SetText(rest_.text);
+    text->SetColor(rest_.text_color);
+  }
+  if (rf::Sprite* sprite = sprite_.Get()) {
+    rf::Tweens::Kill(sprite);
+    sprite->SetColor(rest_.sprite_color);
+  }
 }
 
 void EvolveText::SetText(const std::string& text) {
@@ -37,12 +79,20 @@ void EvolveText::RiseAndFade() {
   if (!text) {
     // No fade to wait for: the popup still goes when it would have.
     rf::log::Error("EvolveText on \"" + node->Name() + "\" has no text label");
-    node->GetScene()->Destroy(PopupRoot(), kFadeTime);
+    node->GetScene()->Schedule(kFadeTime, rf::Ref<rf::Object>(this), [this] { Remove(); });
     return;
   }
   rf::Tween::TextAlpha(text, 0.0f, kFadeTime).OnComplete([self = rf::Ref<EvolveText>(this)] {
-    if (EvolveText* e = self.Get()) e->GetNode()->GetScene()->Destroy(e->PopupRoot());
+    if (EvolveText* e = self.Get()) e->Remove();
   });
+}
+
+void EvolveText::Remove() {
+  rf::Node* root = PopupRoot();
+  rf::Scene& scene = *GetNode()->GetScene();
+  if (ObjectPool* pool = scene.FindComponent<ObjectPool>(); pool && pool->IsLent(*root))
+    return pool->ReturnPooledObject(root);
+  scene.Destroy(root);
 }
 
 rf::Node* EvolveText::PopupRoot() const {

@@ -113,6 +113,11 @@ void ObjectPool::ReturnPooledObject(rf::Node* obj) {
   obj->SetActive(false);
 }
 
+bool ObjectPool::IsLent(const rf::Node& node) const {
+  auto it = copies.find(Key(node));
+  return it != copies.end() && it->second.lent;
+}
+
 size_t ObjectPool::IdleCount(const rf::TemplateRef& tmpl) const {
   auto it = pooledObjects.find(tmpl.asset.get());
   return it == pooledObjects.end() ? 0 : it->second.size();

@@ -37,6 +37,8 @@ class ObjectPool : public Singleton<ObjectPool> {
   // Back to the pool now. A node the pool never lent is left as it is.
   void ReturnPooledObject(rf::Node* obj);
 
+  // Whether the node is one of the pool's copies, out on a loan now.
+  bool IsLent(const rf::Node& node) const;
   // Idle copies of a template (tests and the validate switch).
   size_t IdleCount(const rf::TemplateRef& tmpl) const;
   rf::Node* PoolParent() const { return poolParent.Get(); }

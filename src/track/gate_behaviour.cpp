@@ -263,9 +263,13 @@ EvolveText* GateBehaviour::SpawnPopup(const EX_GameManager& game, rf::Node& play
     Report("EX_GameManager.incrmenetalPopupText is not set");
     return nullptr;
   }
+  const rf::Vec3 at = player.Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f);
+  const rf::Quat upright(1.0f, 0.0f, 0.0f, 0.0f);
+  // Lent by the pool when it keeps popups; the popup goes back there when it has faded.
+  ObjectPool* pool = ObjectPool::Instance();
   rf::Node* root =
-      rf::Host::Current().Instantiate(*text, player.Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f),
-                                      rf::Quat(1.0f, 0.0f, 0.0f, 0.0f), &player);
+      pool ? pool->GetPooledObject(game.incrmenetalPopupText, at, upright, &player) : nullptr;
+  if (!root) root = rf::Host::Current().Instantiate(*text, at, upright, &player);
   auto* popup = root->GetComponentInChildren<EvolveText>();
   if (!popup) Report("EX_GameManager.incrmenetalPopupText has no EvolveText");
   return popup;

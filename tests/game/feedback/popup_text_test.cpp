@@ -6,7 +6,9 @@
 
 #include "common/game_fixture.h"
 #include "feedback/evolve_text.h"
+#include "framework/ex_game_manager.h"
 #include "framework/number_format.h"
+#include "framework/object_pool.h"
 #include "platform/reflect/template_library.h"
 #include "platform/tween/tween.h"
 
@@ -71,6 +73,45 @@ TEST_F(PopupTest, EvolveTextHoldsThenRisesFadesAndRemovesItsRoot) {
     EXPECT_NEAR(c.hold_frames + 30 + left, c.life_frames, 1) << "root removed with the fade";
     EXPECT_TRUE(anchor) << "only the popup's own root goes";
   }
+}
+
+TEST_F(PopupTest, APooledPopupGoesBackToThePoolAndItsNextLoanStartsAfresh) {
+  auto* pool = scene().FindComponent<ObjectPool>();
+  auto* game = EX_GameManager::Instance();
+  ASSERT_TRUE(pool && game);
+  const rf::TemplateRef& tmpl = game->incrmenetalPopupText;
+  ASSERT_GT(pool->IdleCount(tmpl), 0u) << "the game scene pools its popups";
+  rf::Node* anchor = scene().CreateNode("Anchor");
+  auto lend = [&] {
+    rf::Node* root = pool->GetPooledObject(tmpl, rf::Vec3(0, 3, 0), {}, anchor);
+    return root ? root->GetComponentInChildren<EvolveText>() : nullptr;
+  };
+  EvolveText* first = lend();
+  ASSERT_NE(first, nullptr);
+  rf::Node* node = first->GetNode();
+  auto* text = node->GetComponent<rf::TextLabel>();
+  const std::string template_text = text->Text();
+  const rf::Color template_color = text->Color();
+  const float y0 = node->LocalPosition().y;
+  first->SetText("+FIRERATE", kCyan);
+  const rf::Ref<rf::Node> root = node->Parent();
+  host->RunFrames(95);
+  ASSERT_TRUE(root) << "a lent popup is not destroyed";
+  EXPECT_FALSE(root->ActiveSelf());
+  EXPECT_EQ(root->Parent(), pool->PoolParent()) << "back in the pool once faded";
+  EXPECT_FALSE(pool->IsLent(*root));
+
+  // Oldest-returned first: the copy that just came back is the last one lent.
+  EvolveText* again = nullptr;
+  for (size_t n = pool->IdleCount(tmpl); n > 0; --n) again = lend();
+  ASSERT_EQ(again, first);
+  EXPECT_EQ(text->Text(), template_text) << "the template's text, not the last loan's";
+  EXPECT_EQ(text->Color(), template_color);
+  EXPECT_FLOAT_EQ(node->LocalPosition().y, y0);
+  host->RunFrames(25);
+  EXPECT_FLOAT_EQ(node->LocalPosition().y, y0) << "holding again";
+  host->RunFrames(70);
+  EXPECT_FALSE(root->ActiveSelf()) << "the second loan runs its sequence and comes back too";
 }
 
 struct Popup {
