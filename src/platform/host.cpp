@@ -1,6 +1,7 @@
 #include "platform/host.h"
 
 #include <chrono>
+#include <optional>
 
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
@@ -20,16 +21,19 @@ std::vector<Host*>& live_hosts() {
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr double kMaxFrameTime = 1.0 / 3.0;
 
-void ApplySceneSettings(const reflect::Json& settings, TimeState& time) {
-  if (!settings.is_object()) return;
-  if (auto it = settings.find("fixedTimestep"); it != settings.end() && it->is_number()) {
-    const double step = it->get<double>();
-    if (step > 0.0 && step <= 0.1)
-      time.fixed_delta_time = static_cast<float>(step);
-    else
-      log::Warning("scene setting fixedTimestep out of range (0, 0.1]; keeping " +
-                   std::to_string(time.fixed_delta_time));
-  }
+// What a scene file sets besides its nodes.
+struct SceneSettings {
+  std::optional<double> fixed_timestep;
+};
+
+void ApplySceneSettings(const SceneSettings& settings, TimeState& time) {
+  if (!settings.fixed_timestep) return;
+  const double step = *settings.fixed_timestep;
+  if (step > 0.0 && step <= 0.1)
+    time.fixed_delta_time = static_cast<float>(step);
+  else
+    log::Warning("scene setting fixedTimestep out of range (0, 0.1]; keeping " +
+                 std::to_string(time.fixed_delta_time));
 }
 }  // namespace
 
@@ -68,13 +72,43 @@ Host* Host::CurrentOrNull() {
 
 namespace {
 
-std::unique_ptr<Node> BuildScene(reflect::TemplateLibrary& templates, const std::string& data_path,
-                                 const reflect::Json& json, std::vector<reflect::Issue>& issues) {
+void ReadSceneSettings(const reflect::Json& json, reflect::ReadContext& ctx, SceneSettings& out) {
+  const auto it = json.find("settings");
+  if (it == json.end()) return;
+  reflect::ReadContext::Scope scope(ctx, "settings");
+  if (!it->is_object())
+    return ctx.Error(std::string("expected an object, found ") + reflect::JsonTypeName(*it));
+  const auto step = it->find("fixedTimestep");
+  if (step == it->end()) return;
+  reflect::ReadContext::Scope field(ctx, "fixedTimestep");
+  const size_t before = ctx.IssueCount();
+  double value = 0.0;
+  reflect::Codec<double>::Read(value, *step, ctx);
+  if (ctx.IssueCount() == before) out.fixed_timestep = value;
+}
+
+// The scene's nodes and settings, read through the codec: a value of the wrong type is an
+// issue with the file and its JSON path.
+std::unique_ptr<Node> ReadScene(reflect::TemplateLibrary& templates, const std::string& data_path,
+                                const reflect::Json& json, std::vector<reflect::Issue>& issues,
+                                SceneSettings& settings) {
+  reflect::ReadContext ctx(data_path, issues, &templates);
+  if (!json.is_object()) {
+    ctx.Error("a scene is a JSON object");
+    return nullptr;
+  }
+  ReadSceneSettings(json, ctx, settings);
   // The scene's roots are read as the children of one unnamed root, so references between
   // them are paths from the scene top ("Player/Weapons").
-  reflect::Json top = {{"name", "<scene>"},
-                       {"children", json.value("nodes", reflect::Json::array())}};
-  reflect::ReadContext ctx(data_path, issues, &templates);
+  reflect::Json top = {{"name", "<scene>"}, {"children", reflect::Json::array()}};
+  if (const auto nodes = json.find("nodes"); nodes != json.end()) {
+    if (!nodes->is_array()) {
+      reflect::ReadContext::Scope scope(ctx, "nodes");
+      ctx.Error(std::string("expected an array of nodes, found ") + reflect::JsonTypeName(*nodes));
+      return nullptr;
+    }
+    top["children"] = *nodes;
+  }
   return templates.BuildTree(top, ctx);
 }
 
@@ -84,11 +118,8 @@ bool Host::CheckSceneFile(const std::string& data_path, std::vector<reflect::Iss
   const size_t before = issues.size();
   reflect::Json json;
   if (!reflect::ParseFile(data_path, json, issues)) return false;
-  if (!json.is_object()) {
-    issues.push_back({data_path, "", "a scene is a JSON object"});
-    return false;
-  }
-  return BuildScene(*templates_, data_path, json, issues) && issues.size() == before;
+  SceneSettings settings;
+  return ReadScene(*templates_, data_path, json, issues, settings) && issues.size() == before;
 }
 
 bool Host::LoadSceneFile(const std::string& data_path) {
@@ -99,20 +130,15 @@ bool Host::LoadSceneFile(const std::string& data_path) {
   for (auto& m : modules_) m->BeforeSceneUnload();
   scene_->UnloadForSceneLoad();
   reflect::Json json;
-  if (!reflect::ParseFile(data_path, json, last_issues_) || !json.is_object()) {
-    if (last_issues_.empty()) last_issues_.push_back({data_path, "", "a scene is a JSON object"});
-    for (const auto& issue : last_issues_) log::Error(issue.ToString());
-    return false;
-  }
-  if (json.contains("settings")) ApplySceneSettings(json["settings"], time_);
-  // A file of the scene list becomes the active scene, so a reload plays it again.
-  for (size_t i = 0; i < options_.scenes.size(); ++i)
-    if (options_.scenes[i] == data_path) active_scene_ = static_cast<int>(i);
-  std::unique_ptr<Node> prototype = BuildScene(*templates_, data_path, json, last_issues_);
+  SceneSettings settings;
+  std::unique_ptr<Node> prototype;
+  if (reflect::ParseFile(data_path, json, last_issues_))
+    prototype = ReadScene(*templates_, data_path, json, last_issues_, settings);
   if (!prototype || !last_issues_.empty()) {
     for (const auto& issue : last_issues_) log::Error(issue.ToString());
     return false;
   }
+  ApplySceneSettings(settings, time_);
   std::unique_ptr<Node> copy = reflect::CloneTree(*prototype);
   std::vector<std::unique_ptr<Node>> roots;
   while (copy->ChildCount()) roots.push_back(copy->TakeChild(0));

@@ -190,6 +190,38 @@ TEST_F(LoaderTest, BadFilesAreRefusedWithFilePathAndReason) {
   }
 }
 
+// A scene file's own keys are read like any other data: a wrong type is refused with the file
+// and its path, by the check and by the load, and the load changes nothing.
+TEST_F(LoaderTest, BadSceneFilesAreRefusedWithFilePathAndReason) {
+  const BadFile cases[] = {
+      {R"({"settings": 5, "nodes": []})", "/settings", "expected an object"},
+      {R"({"settings": {"fixedTimestep": "fast"}})", "/settings/fixedTimestep",
+       "expected a number"},
+      {R"({"nodes": 5})", "/nodes", "expected an array of nodes"},
+      {R"({"nodes": {"name": "Player"}})", "/nodes", "expected an array of nodes"},
+      {R"([{"name": "Player"}])", "", "a scene is a JSON object"},
+  };
+  const float step = host.GetTime().fixed_delta_time;
+  for (const BadFile& c : cases) {
+    data.Write("scenes/bad.json", c.text);
+    issues.clear();
+    EXPECT_FALSE(host.CheckSceneFile("scenes/bad.json", issues)) << c.text;
+    EXPECT_FALSE(host.LoadSceneFile("scenes/bad.json")) << c.text;
+    for (const auto& found : {issues, host.LastLoadIssues()}) {
+      ASSERT_FALSE(found.empty()) << c.text;
+      EXPECT_EQ(found[0].file, "scenes/bad.json");
+      EXPECT_EQ(found[0].path, c.pointer) << c.text << "\n" << found[0].ToString();
+      EXPECT_NE(found[0].ToString().find(c.reason), std::string::npos) << found[0].ToString();
+    }
+  }
+  EXPECT_EQ(host.GetTime().fixed_delta_time, step);
+  data.Write("scenes/good.json",
+             R"({"settings": {"fixedTimestep": 0.02}, "nodes": [{"name": "A"}]})");
+  ASSERT_TRUE(host.LoadSceneFile("scenes/good.json"));
+  EXPECT_FLOAT_EQ(host.GetTime().fixed_delta_time, 0.02f);
+  EXPECT_NE(host.GetScene().FindRoot("A"), nullptr);
+}
+
 // Files shaped to exhaust the loader: the stack, the memory or the time of a load.
 TEST_F(LoaderTest, NestingAndChainsAreBoundedPerFile) {
   struct Case {
