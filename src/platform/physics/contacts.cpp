@@ -18,7 +18,7 @@ bool Involves(const ColliderKey& a, const ColliderKey& b, const ColliderKey& key
 
 void ContactTracker::AddOverlap(ColliderKey a, ColliderKey b) {
   if (a.serial > b.serial) std::swap(a, b);
-  current_.push_back(Contact{(uint64_t(a.serial) << 32) | b.serial, a, b, 0, false});
+  current_.push_back(Contact{(uint64_t(a.serial) << 32) | b.serial, a, b});
 }
 
 void ContactTracker::Opened(const Contact& c) {
@@ -80,7 +80,9 @@ void ContactTracker::Diff() {
     }
     Contact c = current_[j++];
     if (i < open_.size() && open_[i].order == c.order) {
-      c.told = open_[i++].told;
+      c.told = open_[i].told;
+      c.quiet = open_[i].quiet;
+      c.quiet_version = open_[i++].quiet_version;
       pending_.push_back({Event::Stay, uint32_t(next_.size())});
     } else {
       Opened(c);
@@ -120,9 +122,16 @@ void ContactTracker::DeliverEnter(Contact& c) {
 }
 
 void ContactTracker::DeliverStay(Contact& c) {
-  if (c.closed || !BothInPlay(c)) return;
-  if ((c.told & 1) && !CallSide(Event::Stay, c.a, c.b)) return;
-  if ((c.told & 2) && !c.closed && BothInPlay(c)) CallSide(Event::Stay, c.b, c.a);
+  if (c.closed) return;
+  if (c.quiet && c.quiet_version == Component::ListenersVersion()) return;
+  if (!BothInPlay(c)) return;
+  bool heard_a = false, heard_b = false;
+  if ((c.told & 1) && !CallSide(Event::Stay, c.a, c.b, &heard_a)) return;
+  if ((c.told & 2) && !c.closed && BothInPlay(c) && !CallSide(Event::Stay, c.b, c.a, &heard_b))
+    return;
+  // A side not told of the enter hears no stays either.
+  c.quiet = !heard_a && !heard_b;
+  c.quiet_version = Component::ListenersVersion();
 }
 
 void ContactTracker::DeliverExit(Contact& c) {
@@ -141,7 +150,8 @@ bool ContactTracker::BothInPlay(const Contact& c) const {
   return InPlay(directory_.Find(c.a)) && InPlay(directory_.Find(c.b));
 }
 
-bool ContactTracker::CallSide(Event event, ColliderKey self_key, ColliderKey other_key) {
+bool ContactTracker::CallSide(Event event, ColliderKey self_key, ColliderKey other_key,
+                              bool* listening) {
   Collider* self = directory_.Find(self_key);
   Collider* other = directory_.Find(other_key);
   if (!self || !other) return false;
@@ -157,7 +167,9 @@ bool ContactTracker::CallSide(Event event, ColliderKey self_key, ColliderKey oth
         c->OnTriggerEnter(*other);
         break;
       case Event::Stay:
+        if (!c->WantsTriggerStay()) continue;
         c->OnTriggerStay(*other);
+        if (listening && c->WantsTriggerStay()) *listening = true;
         break;
       case Event::Exit:
         c->OnTriggerExit(*other);

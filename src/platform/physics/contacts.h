@@ -66,6 +66,9 @@ class ContactTracker {
     ColliderKey a, b;
     uint8_t told = 0;  // bit 0: a's node had the enter, bit 1: b's
     bool closed = false;
+    // Both sides' components ignore stays, as of that listeners version: nothing to deliver.
+    bool quiet = false;
+    uint32_t quiet_version = 0;
   };
   struct Pending {
     Event event = Event::Enter;
@@ -78,8 +81,9 @@ class ContactTracker {
   void DeliverEnter(Contact& c);
   void DeliverStay(Contact& c);
   void DeliverExit(Contact& c);
-  // One side's callbacks; false when the contact stopped during them.
-  bool CallSide(Event event, ColliderKey self, ColliderKey other);
+  // One side's callbacks; false when the contact stopped during them. `listening` tells whether
+  // a component there still wants stays after them.
+  bool CallSide(Event event, ColliderKey self, ColliderKey other, bool* listening = nullptr);
   bool BothInPlay(const Contact& c) const;
   void Opened(const Contact& c);
   void Ended(const Contact& c);

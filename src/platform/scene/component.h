@@ -46,10 +46,14 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
 
-  // --- trigger contacts, with the other collider of the pair
+  // --- trigger contacts, with the other collider of the pair. The default OnTriggerStay marks
+  // the component as not listening, so contacts whose sides nobody listens to skip their stays.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) { wants_trigger_stay_ = false; }
   virtual void OnTriggerExit(Collider& /*other*/) {}
+  bool WantsTriggerStay() const { return wants_trigger_stay_; }
+  // Changes whenever a component joins a scene or is enabled: who listens may have changed.
+  static uint32_t ListenersVersion() { return listeners_version_; }
 
  private:
   friend class Scene;
@@ -65,6 +69,8 @@ class Component : public Object {
   bool wants_update_ = true;
   bool wants_fixed_update_ = true;
   bool wants_late_update_ = true;
+  bool wants_trigger_stay_ = true;
+  static inline uint32_t listeners_version_ = 0;
   // Place in each of the scene's call lists (FixedUpdate, Update, LateUpdate); kNotListed when off.
   static constexpr uint32_t kNotListed = UINT32_MAX;
   uint32_t call_slot_[3] = {kNotListed, kNotListed, kNotListed};

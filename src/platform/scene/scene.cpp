@@ -58,6 +58,7 @@ void Scene::Register(Node* tree) {
 }
 
 void Scene::OnComponentAddedQuiet(Component* c) {
+  ++Component::listeners_version_;
   c->node_->scene_ = this;
   c->in_scene_list_ = true;
   c->scene_index_ = components_.size();
@@ -143,6 +144,7 @@ void Scene::OnActiveChanged(Node* node) {
 
 void Scene::OnEnabledChanged(Component* c) {
   if (!c->in_scene_list_) return;
+  ++Component::listeners_version_;
   if (c->enabled_)
     Activate(c);
   else
