@@ -25,7 +25,10 @@ int Usage() {
                "       rowfire storm [G R T]\n"
                "       rowfire validate\n"
                "       rowfire prefs list | get KEY | set KEY VALUE | reset\n"
-               "       rowfire soak [--runs N] [--frames F] [--seed S]\n");
+               "       rowfire soak [--runs N] [--frames F] [--seed S]\n"
+               "       rowfire autoplay [--level N] [--seed S] [--policy best|random|none]\n"
+               "                        [--upgrades fresh|mid|late] [--frames F] [--trace]\n"
+               "       rowfire balance [--runs K] [--out DIR] [--jobs J] [--levels N,N,...]\n");
   return 2;
 }
 
@@ -115,6 +118,8 @@ int Main(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "storm") return Storm({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "prefs") return PrefsTool({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "soak") return Soak({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "autoplay") return Autoplay({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "balance") return Balance({args.begin() + 1, args.end()});
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(), 0;
   return RunGame(args);
 }

@@ -15,6 +15,8 @@ int Validate(const std::vector<std::string>& args);
 int PrefsTool(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
 int Soak(const std::vector<std::string>& args);
+int Autoplay(const std::vector<std::string>& args);
+int Balance(const std::vector<std::string>& args);
 
 }  // namespace rowfire::app
 namespace rowfire {

@@ -40,10 +40,11 @@ std::shared_ptr<Scenario> LoadScenarioFile(const std::string& file, std::optiona
   auto scenario = std::make_shared<Scenario>();
   std::vector<rf::reflect::Issue> issues;
   bool ok = Scenario::Parse(json, file, *scenario, issues);
+  // --frames may cut a script short on purpose (a screenshot part way through a run): the events
+  // after it are dropped, not refused. The script's own "frames" were checked when it was read.
   if (ok && frames) {
     scenario->frames = static_cast<int>(*frames);
     scenario->frames_given = true;
-    ok = scenario->CheckFrames(file, issues);
   }
   if (seed) {
     scenario->seed = static_cast<uint64_t>(*seed);

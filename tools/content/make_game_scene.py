@@ -272,7 +272,11 @@ scene = {
         # A root node, so that the first one of a launch can outlive its scene.
         {"name": "Facebook_Manager", "components": [{"type": "Facebook_Manager"}]},
         {"name": "Managers", "children": [
-            {"name": "DPManager", "components": [{"type": "DPManager"}]},
+            # Finish walls that grow smoothly: with the built-in list (700, then 2500) nearly
+            # every run stops at the same wall, and a stronger row earns no further distance.
+            {"name": "DPManager", "components": [{
+                "type": "DPManager",
+                "LevelEndWallHealths": "2,13,21,75,150,215,300,420,600,900,1500,3000,6000"}]},
             {"name": "EX_TimeManager", "components": [{"type": "EX_TimeManager"}]},
             {"name": "EX_LevelManager", "components": [{"type": "EX_LevelManager"}]},
             {"name": "EX_GameManager", "components": [{

@@ -329,8 +329,9 @@ def gun():
             {"name": "Models", "position": [0, 0.9, 0], "scale": [1.4, 1.4, 1.4],
              "children": [pistol(), smg(), shotgun(), assault_rifle(), machine_gun(), rotary_gun()]},
             {"name": "BulletSpawn", "position": [0, 0.98, 0.58]},  # the pistol's muzzle
-            {"name": "LevelText", "position": [0, 2.9, 0],
-             "components": [{"type": "WorldText", "text": "Lv.1", "fontSize": 0.36,
+            # Small enough that the labels of a full row (guns about 0.9 apart) do not overlap.
+            {"name": "LevelText", "position": [0, 2.7, 0],
+             "components": [{"type": "WorldText", "text": "Lv.1", "fontSize": 0.22,
                              "color": "#FFFFFF", "outlineWidth": 3, "outlineColor": "#000000D0"}]},
             fill_bar(),
         ],

@@ -78,6 +78,15 @@ bool IsNodeKey(const std::string& key) {
   return std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) != std::end(kNodeKeys);
 }
 
+// A placed or referenced template that does not load, in one problem: its first one and how many
+// more. Its own file reports them all; repeating each at every place that uses it would multiply
+// them along a chain of templates placing each other.
+std::string NotLoaded(const std::vector<Issue>& inner) {
+  std::string text = inner.front().ToString();
+  if (inner.size() > 1) text += " (and " + std::to_string(inner.size() - 1) + " more problems)";
+  return text;
+}
+
 }  // namespace
 
 bool ParseText(std::string_view text, const std::string& file, Json& out,
@@ -211,7 +220,7 @@ std::unique_ptr<Node> TemplateLibrary::ReadPlacedTemplate(const Json& j, ReadCon
     }
     std::vector<Issue> inner;
     placed = Get(j["template"].get<std::string>(), inner);
-    for (const Issue& issue : inner) ctx.Error(issue.ToString());
+    if (!inner.empty()) ctx.Error(NotLoaded(inner));
   }
   if (!placed) return nullptr;
   if (!TakeNodes(ctx, CountNodes(placed->Root()))) return nullptr;
@@ -285,18 +294,40 @@ std::unique_ptr<Node> TemplateLibrary::BuildTree(const Json& j, ReadContext& ctx
 
 std::shared_ptr<const Template> TemplateLibrary::Get(const std::string& path,
                                                      std::vector<Issue>& issues) {
-  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  const size_t room = kMaxPlacedDepth - std::min(loading_.size(), kMaxPlacedDepth);
+  if (auto it = cache_.find(path);
+      it != cache_.end() && (it->second.asset || room <= it->second.room)) {
+    issues.insert(issues.end(), it->second.issues.begin(), it->second.issues.end());
+    return it->second.asset;
+  }
+  // Neither refusal is kept: both depend on the chain above, and that chain's bottom file fails
+  // for it and is kept itself.
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
     issues.push_back({path, "", "template places itself"});
     return nullptr;
   }
-  if (loading_.size() >= kMaxPlacedDepth) {
+  if (room == 0) {
+    ++cap_refusals_;
     issues.push_back({path, "",
                       "templates placed inside each other more than " +
                           std::to_string(kMaxPlacedDepth) + " deep (from " + loading_.front() +
                           ")"});
     return nullptr;
   }
+  const size_t before = issues.size(), refusals = cap_refusals_;
+  auto asset = Load(path, issues);
+  Loaded& entry = cache_[path];
+  entry.asset = asset;
+  entry.issues.clear();
+  if (!asset) {
+    entry.issues.assign(issues.begin() + static_cast<std::ptrdiff_t>(before), issues.end());
+    entry.room = cap_refusals_ != refusals ? room : kMaxPlacedDepth;
+  }
+  return asset;
+}
+
+std::shared_ptr<const Template> TemplateLibrary::Load(const std::string& path,
+                                                      std::vector<Issue>& issues) {
   Json json;
   if (!ParseFile(path, json, issues)) return nullptr;
   loading_.push_back(path);
@@ -305,9 +336,7 @@ std::shared_ptr<const Template> TemplateLibrary::Get(const std::string& path,
   std::unique_ptr<Node> root = BuildTree(json, ctx);
   loading_.pop_back();
   if (!root || issues.size() != before) return nullptr;
-  auto asset = std::make_shared<const Template>(path, std::move(root));
-  cache_[path] = asset;
-  return asset;
+  return std::make_shared<const Template>(path, std::move(root));
 }
 
 Json DumpNode(const Node& node, const WriteContext& w) {
@@ -364,7 +393,7 @@ void Codec<TemplateRef>::Read(TemplateRef& v, const Json& j, ReadContext& ctx) {
   const std::string path = j.get<std::string>();
   std::vector<Issue> issues;
   auto asset = library->Get(path, issues);
-  for (const Issue& issue : issues) ctx.Error("template \"" + path + "\": " + issue.ToString());
+  if (!issues.empty()) ctx.Error("template \"" + path + "\": " + NotLoaded(issues));
   if (asset) v = {asset, path};
 }
 

@@ -20,7 +20,10 @@ namespace rf::reflect {
 class TemplateLibrary {
  public:
   // Loads (once) the template file at data path `path`; problems go to `issues`. Null on failure.
+  // A failure is kept too and its problems are given again on the next Get, so a broken file
+  // placed many times, or at the end of a long chain, is read once per load generation.
   std::shared_ptr<const Template> Get(const std::string& path, std::vector<Issue>& issues);
+  // Starts a new load generation: every file is read again on its next Get.
   void Clear() { cache_.clear(); }
 
   // Builds a prototype tree from a node object; references resolved within it.
@@ -36,8 +39,17 @@ class TemplateLibrary {
   void ReadNodeProperties(Node& node, const Json& j, ReadContext& ctx);
   void ReadComponents(Node& node, const Json& list, ReadContext& ctx);
   void ApplyOverrides(Node& root, const Json& overrides, ReadContext& ctx);
-  std::map<std::string, std::shared_ptr<const Template>> cache_;
+  // A load's outcome. A failure caused by the cap on chain depth only holds where the chain
+  // had as little room left, so with more room (placed from a shallower file) it is read again.
+  struct Loaded {
+    std::shared_ptr<const Template> asset;  // null: failed
+    std::vector<Issue> issues;              // of a failure
+    size_t room = 0;                        // of a failure: depth left when it failed
+  };
+  std::shared_ptr<const Template> Load(const std::string& path, std::vector<Issue>& issues);
+  std::map<std::string, Loaded> cache_;
   std::vector<std::string> loading_;  // guards against templates that place themselves
+  size_t cap_refusals_ = 0;           // loads refused for chain depth, ever
 };
 
 // Reads the fields of `component` from the keys of `object` other than "type".

@@ -2,6 +2,7 @@
 // and the high-score flag.
 
 #include "economy/ex_currency_manager.h"
+#include "framework/dp_manager.h"
 #include "game/level_end/level_end_fixture.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
@@ -24,7 +25,8 @@ std::vector<float> Range(float first, float step, int count) {
 }
 
 TEST_F(LevelEndTest, TheDefaultListBuildsThirteenSectionsAndTheEndPiece) {
-  Load();
+  // The shipped scene tunes its own list; this is the built-in one a manager falls back to.
+  Load({{"LevelEndWallHealths", dp_defaults::kLevelEndWallHealths}});
   std::vector<rf::Node*> roads = Pieces("FinRoad");
   ASSERT_EQ(roads.size(), 14u) << "the entry section and one a list entry";
   rf::Node* entry = roads[0];

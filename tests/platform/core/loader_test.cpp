@@ -239,6 +239,39 @@ TEST_F(LoaderTest, TemplatesPlacingTemplatesAreCappedInDepth) {
       << issues[0].ToString();
 }
 
+// A broken file is read once per load generation, however often it is placed, and each place
+// reports it; a chain refused for its depth is refused only where the chain had that little room.
+TEST_F(LoaderTest, FailedLoadsAreKeptUntilTheNextLoadGeneration) {
+  data.Write("templates/broken.json", R"({"name": 5})");
+  data.Write("templates/user.json", R"({"children": [{"template": "templates/broken.json"},
+                                                   {"template": "templates/broken.json"}]})");
+  EXPECT_FALSE(Load("templates/user.json"));
+  ASSERT_EQ(issues.size(), 2u) << "one problem per place";
+  for (const auto& issue : issues)
+    EXPECT_NE(issue.reason.find("templates/broken.json: /name: expected a string"),
+              std::string::npos)
+        << issue.ToString();
+
+  data.Write("templates/broken.json", R"({"name": "fixed"})");
+  EXPECT_FALSE(Load("templates/broken.json")) << "not read again in the same generation";
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].path, "/name");
+  host.Templates().Clear();
+  EXPECT_TRUE(Load("templates/user.json")) << "a new generation reads the files again";
+
+  for (int i = 0; i < 20; ++i) {
+    const std::string next = "templates/chain/" + std::to_string(i + 1) + ".json";
+    data.Write("templates/chain/" + std::to_string(i) + ".json",
+               i + 1 < 20 ? R"({"children": [{"template": ")" + next + R"("}]})" : "{}");
+  }
+  EXPECT_FALSE(Load("templates/chain/0.json")) << "20 files deep";
+  EXPECT_TRUE(Load("templates/chain/10.json")) << "10 deep, though it failed 10 down from 0";
+  EXPECT_FALSE(Load("templates/chain/0.json"));
+  ASSERT_FALSE(issues.empty());
+  EXPECT_NE(issues[0].ToString().find("more than 16 deep"), std::string::npos)
+      << issues[0].ToString();
+}
+
 TEST(ResourcesTest, OnlyRegularFilesAreRead) {
   testing::DataDir data;
   ASSERT_EQ(mkfifo((data.path() / "fifo.json").c_str(), 0600), 0);

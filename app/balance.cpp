@@ -1,0 +1,211 @@
+// rowfire balance [--runs K] [--out DIR] [--jobs J] [--levels LIST]: the autopilot over every
+// level of the level order x upgrade states x policies x K seeds, then the report. The game's
+// managers are per-process singletons, so each run gets a process of its own (forked), J at a
+// time; a child sends its outcome back as one line through a pipe.
+#include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "app/commands.h"
+#include "app/options.h"
+#include "autoplay/autoplay.h"
+#include "autoplay/balance_report.h"
+#include "framework/dp_manager.h"
+#include "framework/ex_level_manager.h"
+#include "framework/game_host.h"
+#include "platform/core/log.h"
+
+namespace rowfire::app {
+namespace {
+
+using autoplay::AutoplayOptions;
+using autoplay::AutoplayOutcome;
+
+constexpr const char* kUsage =
+    "usage: rowfire balance [--runs K] [--out DIR] [--jobs J] [--levels N,N,...]\n";
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "rowfire balance: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+// Positions (from 1) of the first appearance of each level of the level order.
+std::vector<std::pair<int, std::string>> LevelsOfTheOrder() {
+  std::vector<std::pair<int, std::string>> levels;
+  auto host = CreateGameHost({});
+  if (!host->LoadScene(kGameSceneIndex)) return levels;
+  const auto order = EX_LevelManager::SplitOrder(design::Levels());
+  std::set<std::string> seen;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (EX_LevelManager::IsLevelNumber(order[i]) && seen.insert(order[i]).second)
+      levels.emplace_back(static_cast<int>(i) + 1, order[i]);
+  host->Quit();
+  return levels;
+}
+
+// The runs' outcome fields travel as the numbers of one line.
+std::string Encode(const AutoplayOutcome& o) {
+  return fmt::format("{} {} {} {} {} {} {} {}\n", o.level_file.empty() ? "-" : o.level_file,
+                     o.result, o.finish_time, o.distance, o.walls, o.money, o.payout, o.guns) +
+         std::to_string(o.frames) + "\n";
+}
+
+bool Decode(const std::string& text, AutoplayOutcome& o) {
+  std::istringstream in(text);
+  in >> o.level_file >> o.result >> o.finish_time >> o.distance >> o.walls >> o.money >> o.payout >>
+      o.guns >> o.frames;
+  return static_cast<bool>(in);
+}
+
+struct Child {
+  pid_t pid = -1;
+  int fd = -1;
+  size_t index = 0;
+};
+
+Child Spawn(const AutoplayOptions& options, size_t index) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string line = Encode(autoplay::RunAutoplay(options));
+    const ssize_t written = write(fds[1], line.data(), line.size());
+    _exit(written == static_cast<ssize_t>(line.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return {};
+  }
+  return {pid, fds[0], index};
+}
+
+// Waits for one child to end and reads its outcome into `out`; the index of its run.
+std::optional<size_t> Reap(std::vector<Child>& running, std::vector<AutoplayOutcome>& out) {
+  int status = 0;
+  const pid_t pid = wait(&status);
+  auto it =
+      std::find_if(running.begin(), running.end(), [&](const Child& c) { return c.pid == pid; });
+  if (it == running.end()) return std::nullopt;
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(it->fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  close(it->fd);
+  const size_t index = it->index;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Decode(text, out[index]))
+    out[index].result = "error";
+  running.erase(it);
+  return index;
+}
+
+void Progress(size_t done, size_t total, const AutoplayOutcome& o,
+              std::chrono::steady_clock::time_point started) {
+  const double s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr, "balance: %zu/%zu runs, %.0f s: level %s %s %s seed %llu %s\n", done, total,
+               s, o.level_file.c_str(), autoplay::UpgradesName(o.options.upgrades),
+               autoplay::PolicyName(o.options.policy),
+               static_cast<unsigned long long>(o.options.seed), o.result.c_str());
+}
+
+// Every run, J at a time. A child's output pipe holds far more than its one line, so a child
+// never waits for the parent to read.
+std::vector<AutoplayOutcome> RunAll(const std::vector<AutoplayOptions>& plan, int jobs) {
+  std::vector<AutoplayOutcome> out(plan.size());
+  for (size_t i = 0; i < plan.size(); ++i) out[i].options = plan[i];
+  std::vector<Child> running;
+  const auto started = std::chrono::steady_clock::now();
+  size_t next = 0, done = 0;
+  while (done < plan.size()) {
+    while (next < plan.size() && static_cast<int>(running.size()) < jobs) {
+      Child c = Spawn(plan[next], next);
+      if (c.pid < 0) {
+        out[next].result = "error";
+        Progress(++done, plan.size(), out[next], started);
+      } else {
+        running.push_back(c);
+      }
+      ++next;
+    }
+    if (running.empty()) continue;
+    if (auto index = Reap(running, out)) Progress(++done, plan.size(), out[*index], started);
+  }
+  return out;
+}
+
+std::vector<AutoplayOptions> Plan(const std::vector<std::pair<int, std::string>>& levels,
+                                  int runs) {
+  std::vector<AutoplayOptions> plan;
+  for (const auto& [position, entry] : levels)
+    for (auto upgrades :
+         {autoplay::Upgrades::Fresh, autoplay::Upgrades::Mid, autoplay::Upgrades::Late})
+      for (auto policy : {autoplay::Policy::None, autoplay::Policy::Random, autoplay::Policy::Best})
+        for (int seed = 1; seed <= runs; ++seed) {
+          AutoplayOptions o;
+          o.level = position;
+          o.upgrades = upgrades;
+          o.policy = policy;
+          o.seed = static_cast<uint64_t>(seed);
+          plan.push_back(o);
+        }
+  return plan;
+}
+
+// Keeps the levels named in a comma-separated list; false when the list names one that the
+// level order does not hold.
+bool KeepLevels(const std::string& list, std::vector<std::pair<int, std::string>>& levels,
+                std::string& why) {
+  std::vector<std::pair<int, std::string>> kept;
+  for (const std::string& name : EX_LevelManager::SplitOrder(list)) {
+    auto it =
+        std::find_if(levels.begin(), levels.end(), [&](const auto& l) { return l.second == name; });
+    if (it == levels.end())
+      return why = "--levels: the level order holds no level \"" + name + "\"", false;
+    kept.push_back(*it);
+  }
+  levels = kept;
+  return true;
+}
+
+}  // namespace
+
+int Balance(const std::vector<std::string>& args) {
+  Flags flags(args, {"--runs", "--out", "--jobs", "--levels"}, {});
+  const auto runs = flags.Int("--runs", 1, 1000);
+  const auto jobs = flags.Int("--jobs", 1, 64);
+  if (!flags.ok()) return Refuse(flags.error());
+  if (!flags.Positional().empty()) return Refuse("unexpected argument " + flags.Positional()[0]);
+  rf::log::SetPrintLevel(rf::LogLevel::Error);
+  auto levels = LevelsOfTheOrder();
+  if (levels.empty()) {
+    std::fprintf(stderr, "rowfire balance: the game scene could not be loaded\n");
+    return 1;
+  }
+  std::string why;
+  if (auto list = flags.Value("--levels"); list && !KeepLevels(*list, levels, why))
+    return Refuse(why);
+  const auto plan = Plan(levels, static_cast<int>(runs.value_or(3)));
+  const auto outcomes = RunAll(plan, static_cast<int>(jobs.value_or(4)));
+  const std::string dir = flags.Value("--out").value_or("balance");
+  const auto report = autoplay::WriteReport(dir, outcomes);
+  std::printf("%s", autoplay::TableText(autoplay::Summarise(outcomes)).c_str());
+  if (!report.ok) {
+    std::fprintf(stderr, "rowfire balance: %s\n", report.error.c_str());
+    return 1;
+  }
+  if (!report.no_plots.empty())
+    std::fprintf(stderr, "rowfire balance: %s\n", report.no_plots.c_str());
+  std::fprintf(stderr, "balance: wrote %s/balance.csv and %s/index.html\n", dir.c_str(),
+               dir.c_str());
+  return 0;
+}
+
+}  // namespace rowfire::app

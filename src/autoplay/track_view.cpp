@@ -1,0 +1,244 @@
+#include "autoplay/track_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "economy/player_stat_manager.h"
+#include "framework/ex_game_manager.h"
+#include "level_end/level_end.h"
+#include "platform/host.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "player/player_controller.h"
+#include "track/collectable_controller.h"
+#include "track/gate_behaviour.h"
+#include "track/obstacles.h"
+#include "track/weapon_door_gun_door_controller.h"
+#include "weapons/weapon_controller.h"
+
+namespace rowfire::autoplay {
+namespace {
+
+// A gun's touch sphere, and the spacing of the row (PlayerController's default layout).
+constexpr float kGunRadius = 0.3f;
+// Objects this far behind the row still count: the row is long and the box is its centre.
+constexpr float kBehind = 1.5f;
+// How quickly the remembered sideways speed of a hazard follows what is seen.
+constexpr float kSpeedSmoothing = 0.3f;
+// Frames between searches of the whole scene for track objects.
+constexpr int kRescanFrames = 120;
+
+struct Box {
+  rf::Vec3 lo{1e9f}, hi{-1e9f};
+  void Add(const rf::Vec3& p) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+};
+
+// The world box of a collider; empty (lo > hi) for a collider that is off.
+Box WorldBox(const rf::Collider& collider) {
+  Box box;
+  if (!collider.IsActiveAndEnabled()) return box;
+  const rf::Node& node = *collider.GetNode();
+  if (const auto* b = dynamic_cast<const rf::BoxCollider*>(&collider)) {
+    const rf::Mat4 m = node.WorldMatrix();
+    const rf::Vec3 h = b->size * 0.5f;
+    for (int i = 0; i < 8; ++i) {
+      const rf::Vec3 corner(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+      box.Add(rf::Vec3(m * rf::Vec4(b->center + corner, 1.0f)));
+    }
+    return box;
+  }
+  const auto& s = static_cast<const rf::SphereCollider&>(collider);
+  const rf::Vec3 scale = glm::abs(node.LossyScale());
+  const float r = s.radius * std::max({scale.x, scale.y, scale.z});
+  const rf::Vec3 c = node.TransformPoint(s.center);
+  box.Add(c - rf::Vec3(r));
+  box.Add(c + rf::Vec3(r));
+  return box;
+}
+
+// The first collider on the node that is switched on.
+Box NodeBox(const rf::Node& node) {
+  std::vector<rf::Collider*> colliders;
+  node.GetComponents(colliders);
+  for (const rf::Collider* c : colliders) {
+    Box box = WorldBox(*c);
+    if (box.lo.x <= box.hi.x) return box;
+  }
+  return Box{};
+}
+
+bool Ahead(const Box& box, const RowView& row, float ahead) {
+  return box.lo.x <= box.hi.x && box.hi.z > row.z - kBehind && box.lo.z < row.z + ahead;
+}
+
+Thing FromBox(ThingKind kind, const Box& box) {
+  Thing t;
+  t.kind = kind;
+  t.x_lo = box.lo.x;
+  t.x_hi = box.hi.x;
+  t.z_lo = box.lo.z;
+  t.z_hi = box.hi.z;
+  return t;
+}
+
+RowView ReadRow(const PlayerController& player, const EX_GameManager& game) {
+  RowView row;
+  const rf::Node& node = *player.GetNode();
+  row.x = node.Position().x;
+  row.z = node.Position().z;
+  if (const auto* body = node.GetComponent<rf::Rigidbody>()) {
+    row.vx = body->Velocity().x;
+    row.speed = body->Velocity().z;
+  }
+  const rf::Node* weapons = player.Weapons();
+  row.guns = weapons ? static_cast<int>(weapons->ChildCount()) : 0;
+  const PlayerStatManager* stats = PlayerStatManager::Instance();
+  const float factor = stats ? stats->dmgMultiplier() : 1.0f;
+  if (weapons)
+    for (const auto& child : weapons->Children())
+      if (const auto* gun = child->GetComponent<WeaponController>())
+        row.damage_per_volley += factor * static_cast<float>(gun->CurrentDamage());
+  row.half_width =
+      player._distanceBetweenObjectsX * 0.5f * static_cast<float>(std::max(row.guns - 1, 0)) +
+      kGunRadius;
+  if (const Box own = NodeBox(node); own.lo.x <= own.hi.x)
+    row.trigger_half = 0.5f * (own.hi.x - own.lo.x);
+  row.clamp = player.clampValue;
+  row.sideways = player.currentSpeedSideways;
+  using P = PlayerController::PlatformStates;
+  if (player.platformState == P::left) row.push = -player.RLPlatformSpeed;
+  if (player.platformState == P::right) row.push = player.RLPlatformSpeed;
+  row.push *= player.currentPlatformFactor;
+  if (const LevelEnd* end = game.levelEnd.Get()) row.finish_z = end->GetNode()->Position().z;
+  return row;
+}
+
+// A gun waits on the track when it is in nobody's row, crate or door, and can be touched.
+bool Waiting(const WeaponController& gun, const rf::Node* row) {
+  const rf::Node* node = gun.GetNode();
+  if (gun.Collected() || gun.weaponState() == WeaponController::WeaponState::Death) return false;
+  if (row && node->IsDescendantOf(row)) return false;
+  return !node->GetComponentInParent<CollectableController>() &&
+         !node->GetComponentInParent<WeaponDoorGunDoorController>();
+}
+
+template <class T>
+void Collect(const rf::Scene& scene, std::vector<rf::Ref<T>>& out) {
+  out.clear();
+  for (T* t : scene.FindComponents<T>()) out.emplace_back(t);
+}
+
+// Each live, switched-on component behind the handles.
+template <class T, class F>
+void ForEach(const std::vector<rf::Ref<T>>& refs, F&& f) {
+  for (const auto& ref : refs)
+    if (T* t = ref.Get(); t && t->IsActiveAndEnabled()) f(*t);
+}
+
+}  // namespace
+
+void TrackReader::Rescan() {
+  const rf::Scene& scene = rf::Host::Current().GetScene();
+  Collect(scene, gates_);
+  Collect(scene, guns_);
+  Collect(scene, doors_);
+  Collect(scene, crates_);
+  Collect(scene, hazards_);
+}
+
+void TrackReader::AddGates(TrackView& view, float ahead) const {
+  ForEach(gates_, [&](const GateBehaviour& gate) {
+    const Box box = NodeBox(*gate.GetNode());
+    if (!Ahead(box, view.row, ahead)) return;
+    Thing t = FromBox(ThingKind::Gate, box);
+    t.gate_type = static_cast<int>(gate.GateType());
+    t.gate_value = gate.GateValue();
+    t.lock_left = gate.isLockedGate ? gate.LockedGateValue() : 0.0f;
+    view.things.push_back(t);
+  });
+}
+
+void TrackReader::AddGuns(TrackView& view, const rf::Node* row, float ahead) const {
+  ForEach(guns_, [&](const WeaponController& gun) {
+    if (!Waiting(gun, row)) return;
+    const Box box = NodeBox(*gun.GetNode());
+    if (!Ahead(box, view.row, ahead)) return;
+    Thing t = FromBox(ThingKind::WaitingGun, box);
+    t.level = gun.CurrentLevel();
+    view.things.push_back(t);
+  });
+}
+
+void TrackReader::AddDoors(TrackView& view, float ahead) const {
+  ForEach(doors_, [&](const WeaponDoorGunDoorController& door) {
+    const Box box = NodeBox(*door.GetNode());
+    if (!Ahead(box, view.row, ahead)) return;
+    Thing t = FromBox(ThingKind::GunDoor, box);
+    t.filled = door._isFilled;
+    view.things.push_back(t);
+  });
+}
+
+void TrackReader::AddCrates(TrackView& view, float ahead) const {
+  ForEach(crates_, [&](const CollectableController& crate) {
+    if (crate.Broken()) return;
+    const Box box = NodeBox(*crate.GetNode());
+    if (Ahead(box, view.row, ahead)) view.things.push_back(FromBox(ThingKind::Crate, box));
+  });
+}
+
+void TrackReader::AddHazards(TrackView& view, float ahead) {
+  const float dt = rf::Time::DeltaTime();
+  ForEach(hazards_, [&](const Obstacles& hazard) {
+    const Box box = NodeBox(*hazard.GetNode());
+    if (box.lo.x > box.hi.x) return;
+    // Every hazard in sight is watched, so its sweep is known before it matters.
+    const Seen& seen = Observe(hazard, 0.5f * (box.lo.x + box.hi.x), dt);
+    if (!Ahead(box, view.row, ahead)) return;
+    Thing t = FromBox(ThingKind::Hazard, box);
+    t.vx = seen.vx;
+    t.sweep_lo = seen.lo;
+    t.sweep_hi = seen.hi;
+    view.things.push_back(t);
+  });
+}
+
+const TrackReader::Seen& TrackReader::Observe(const Obstacles& hazard, float centre_x, float dt) {
+  auto it = std::find_if(seen_.begin(), seen_.end(),
+                         [&](const Seen& s) { return s.hazard.Id() == hazard.Id(); });
+  if (it == seen_.end()) {
+    seen_.push_back({rf::Ref<Obstacles>(&hazard), centre_x, 0.0f, centre_x, centre_x});
+    return seen_.back();
+  }
+  if (dt > 0.0f) it->vx += ((centre_x - it->x) / dt - it->vx) * kSpeedSmoothing;
+  it->x = centre_x;
+  it->lo = std::min(it->lo, centre_x);
+  it->hi = std::max(it->hi, centre_x);
+  return *it;
+}
+
+TrackView TrackReader::Read(float ahead) {
+  TrackView view;
+  const EX_GameManager* game = EX_GameManager::Instance();
+  const PlayerController* player = game ? game->player.Get() : nullptr;
+  if (!player) return view;
+  if (--frames_to_scan_ <= 0) {
+    Rescan();
+    frames_to_scan_ = kRescanFrames;
+  }
+  view.playing = game->state == GameState::Play && player->canMove;
+  view.row = ReadRow(*player, *game);
+  AddGates(view, ahead);
+  AddGuns(view, player->GetNode(), ahead);
+  AddDoors(view, ahead);
+  AddCrates(view, ahead);
+  AddHazards(view, ahead);
+  std::sort(view.things.begin(), view.things.end(),
+            [](const Thing& a, const Thing& b) { return a.z_lo < b.z_lo; });
+  return view;
+}
+
+}  // namespace rowfire::autoplay
