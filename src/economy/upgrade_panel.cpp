@@ -26,10 +26,6 @@ constexpr float kDisabledFrequency = 0.25f;
 constexpr float kDisabledSeconds = 0.2f;
 const rf::Color kFireRatePopupColor{0.0f, 1.0f, 1.0f, 1.0f};
 
-void SetShown(const rf::Ref<rf::Node>& node, bool on) {
-  if (rf::Node* n = node.Get()) n->SetActive(on);
-}
-
 rf::Node* PlayerNode() {
   auto* game = EX_GameManager::Instance();
   PlayerController* row = game ? game->player.Get() : nullptr;
@@ -68,8 +64,8 @@ void EX_IncrementalManager::SetIncrementalButtons() {
     rf::TextLabel* cost = inc.CostText.Get();
     if (cost) cost->SetText(EX_CurrencyManager::MoneyToText(inc.currentCost));
     const bool affordable = !(balance < inc.currentCost);
-    SetShown(inc.RwBtn, !affordable && offer_reward);
-    SetShown(inc.DisableBtn, !affordable);
+    SetActive(inc.RwBtn, !affordable && offer_reward);
+    SetActive(inc.DisableBtn, !affordable);
     if (cost) cost->SetColor(affordable ? EnabledCostTextColor : DisabledCostTextColor);
   }
 }
@@ -113,7 +109,7 @@ void EX_IncrementalManager::CloseIncrementalButtons() {
   if (!panel.Get()) return;
   rf::Tween::MoveY(panel.Get(), kPanelHiddenY, kPanelSlide)
       .Ease(rf::Ease::InBack)
-      .OnComplete([panel] { SetShown(panel, false); });
+      .OnComplete([panel] { SetActive(panel, false); });
 }
 
 // A bounce of the row that ends on its old scale, however fast the presses come.

@@ -98,18 +98,7 @@ std::unique_ptr<Node> ReadScene(reflect::TemplateLibrary& templates, const std::
     return nullptr;
   }
   ReadSceneSettings(json, ctx, settings);
-  // The scene's roots are read as the children of one unnamed root, so references between
-  // them are paths from the scene top ("Player/Weapons").
-  reflect::Json top = {{"name", "<scene>"}, {"children", reflect::Json::array()}};
-  if (const auto nodes = json.find("nodes"); nodes != json.end()) {
-    if (!nodes->is_array()) {
-      reflect::ReadContext::Scope scope(ctx, "nodes");
-      ctx.Error(std::string("expected an array of nodes, found ") + reflect::JsonTypeName(*nodes));
-      return nullptr;
-    }
-    top["children"] = *nodes;
-  }
-  return templates.BuildTree(top, ctx);
+  return templates.BuildScene(json, ctx);
 }
 
 }  // namespace
