@@ -35,6 +35,12 @@ void EvolveText::Update() {
 }
 
 void EvolveText::Begin() {
+  // The creator may add a sprite or the label after instantiating: look again on the first frame.
+  if (!text_) text_ = GetNode()->GetComponent<rf::TextLabel>();
+  if (!sprite_) {
+    sprite_ = GetNode()->GetComponentInChildren<rf::Sprite>();
+    if (const rf::Sprite* sprite = sprite_.Get()) rest_.sprite_color = sprite->Color();
+  }
   auto* time = EX_TimeManager::Instance();
   if (!time) return;
   rf::Tween::Timer(time->GetNode(), money ? kShortHold : kLongHold,
