@@ -7,6 +7,8 @@ namespace rowfire {
 void ObjectPool::Awake() {
   pooledObjects.clear();
   copies.clear();
+  pending_.clear();
+  free_pending_.clear();
   poolParent = rf::Host::Current().GetScene().CreateNode("Object Pool");
   for (const PooledObject& entry : objectsToPool) {
     if (!entry.template_) continue;
@@ -86,14 +88,30 @@ void ObjectPool::ReturnToPool(rf::Node* obj, float delay) {
   if (delay <= 0.0f) return ReturnPooledObject(obj);
   const Copy* record = Find(*obj);
   if (!record || !record->lent) return ReturnPooledObject(obj);  // refused there, with its log
-  rf::Ref<rf::Node> target(obj);
-  const uint32_t loan = record->loan;
-  rf::Host::Current().GetScene().Schedule(delay, rf::Ref<rf::Object>(this), [this, target, loan] {
-    rf::Node* n = target.Get();
-    if (!n) return;
-    const Copy* now = Find(*n);
-    if (now && now->lent && now->loan == loan) ReturnPooledObject(n);
-  });
+  const uint32_t slot = AddPending(*obj, record->loan);
+  rf::Host::Current().GetScene().Schedule(delay, rf::Ref<rf::Object>(this),
+                                          [this, slot] { ReturnIfStillLent(slot); });
+}
+
+uint32_t ObjectPool::AddPending(rf::Node& node, uint32_t loan) {
+  if (free_pending_.empty()) {
+    pending_.push_back({rf::Ref<rf::Node>(&node), loan});
+    return static_cast<uint32_t>(pending_.size() - 1);
+  }
+  const uint32_t slot = free_pending_.back();
+  free_pending_.pop_back();
+  pending_[slot] = {rf::Ref<rf::Node>(&node), loan};
+  return slot;
+}
+
+void ObjectPool::ReturnIfStillLent(uint32_t slot) {
+  const PendingReturn due = pending_[slot];
+  pending_[slot] = {};
+  free_pending_.push_back(slot);
+  rf::Node* n = due.node.Get();
+  if (!n) return;
+  const Copy* now = Find(*n);
+  if (now && now->lent && now->loan == due.loan) ReturnPooledObject(n);
 }
 
 void ObjectPool::ReturnPooledObject(rf::Node* obj) {

@@ -74,6 +74,17 @@ class ObjectPool : public Singleton<ObjectPool> {
     }
     rf::Ref<rf::Node> pop_front() { return items[head++]; }
   };
+  // Delayed returns not yet due, by slot: the routine that ends one names its slot only, small
+  // enough for the routine to be stored without allocating.
+  struct PendingReturn {
+    rf::Ref<rf::Node> node;
+    uint32_t loan = 0;
+  };
+  uint32_t AddPending(rf::Node& node, uint32_t loan);
+  void ReturnIfStillLent(uint32_t slot);
+  std::vector<PendingReturn> pending_;
+  std::vector<uint32_t> free_pending_;
+
   std::map<const rf::Template*, IdleList> pooledObjects;
   std::unordered_map<uint64_t, Copy> copies;
   rf::Ref<rf::Node> poolParent;

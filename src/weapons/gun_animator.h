@@ -32,6 +32,8 @@ class GunAnimator : public rf::Component {
   static constexpr std::string_view kFireRate = "FireRate";
   static constexpr std::string_view kDeath = "Death";
 
+  GunAnimator() { parameters_.reserve(kExpectedParameters); }
+
   // Editor-set.
   float shotsPerFireRate = 4.0f;
   float maxShotsPerSecond = 30.0f;
@@ -67,6 +69,9 @@ class GunAnimator : public rf::Component {
   void AdvanceFire(float dt);
   void Shot();
 
+  // Room for the handful of parameters a gun uses (reserved at construction), so that a gun
+  // collected mid-run sets its first ones without allocating.
+  static constexpr size_t kExpectedParameters = 8;
   std::vector<Parameter> parameters_;
   bool firing_ = false;
   bool dead_ = false;
