@@ -7,6 +7,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -220,8 +221,35 @@ void LoadEconomy(rf::Host& host) {
     host.Instantiate(*economy);
 }
 
+// Every level but one made the shortest shipped one: the long tracks cost most of a run's time
+// to build, so most inputs play a short one. The longest that the default order does not start
+// with is kept, so inputs that pick it (by the stored level or order) meet every track object.
+void ShortenLevels(const rf::fuzz::ScratchData& data) {
+  namespace fs = std::filesystem;
+  const std::string first =
+      "Level_" + rowfire::EX_LevelManager::SplitOrder(rowfire::dp_defaults::kLevels)[0] + ".json";
+  std::vector<fs::path> levels;
+  for (const auto& entry : fs::directory_iterator(data.Path() / "levels"))
+    if (entry.path().filename().string().starts_with("Level_")) levels.push_back(entry.path());
+  if (levels.size() < 2) return;
+  std::sort(levels.begin(), levels.end(), [](const fs::path& a, const fs::path& b) {
+    return fs::file_size(a) < fs::file_size(b);
+  });
+  bool kept = false;
+  for (size_t i = levels.size(); i-- > 1;) {
+    if (!kept && levels[i].filename() != first) {
+      kept = true;
+      continue;
+    }
+    fs::copy_file(levels.front(), levels[i], fs::copy_options::overwrite_existing);
+  }
+}
+
 struct Fixture {
-  Fixture() { rf::fuzz::QuietLog(); }
+  Fixture() {
+    rf::fuzz::QuietLog();
+    ShortenLevels(data);
+  }
   rf::fuzz::ScratchData data;  // the game may write nothing into the real data folder
 };
 
