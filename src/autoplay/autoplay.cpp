@@ -15,10 +15,12 @@
 #include "level_end/fin_wall.h"
 #include "level_end/level_end.h"
 #include "player/player_controller.h"
+#include "weapons/weapon_controller.h"
 
 namespace rowfire::autoplay {
 namespace {
 
+constexpr int kTraceFrames = 60;
 constexpr Upgrades kAllUpgrades[] = {Upgrades::Fresh, Upgrades::Mid, Upgrades::Late};
 
 struct RunState {
@@ -49,6 +51,17 @@ int GunsInRow(const RunState& s) {
   return weapons ? static_cast<int>(weapons->ChildCount()) : 0;
 }
 
+// The levels of the row's guns, left to right ("0,2,1").
+std::string GunLevels(const RunState& s) {
+  std::string out;
+  const rf::Node* weapons = s.row ? s.row->Weapons() : nullptr;
+  if (!weapons) return out;
+  for (const auto& child : weapons->Children())
+    if (const auto* gun = child->GetComponent<WeaponController>())
+      out += fmt::format("{}{}", out.empty() ? "" : ",", gun->CurrentLevel());
+  return out;
+}
+
 int BrokenWalls(rf::Host& host) {
   int broken = 0;
   for (const FinWall* wall : host.GetScene().FindComponents<FinWall>())
@@ -61,12 +74,12 @@ void Trace(const RunState& s, int frame, const PilotInput& input) {
   const auto target = input.LastTarget();
   const rf::Vec3 p = s.row->GetNode()->Position();
   const auto* stats = PlayerStatManager::Instance();
-  std::fprintf(stderr,
-               "autoplay: %5.1f s x=%5.2f target=%5.2f seen=%zu z=%6.1f guns=%d rate=%.2f "
-               "range=%.2f gate_damage=%.2f\n",
-               frame / 60.0, p.x, target.value_or(NAN), input.LastSeen(), p.z, GunsInRow(s),
-               stats ? stats->BulletRate() : 0.0f, stats ? stats->BulletRange() : 0.0f,
-               stats ? stats->GateDamageValue : 0.0f);
+  fmt::print(stderr,
+             "autoplay: {:5.1f} s x={:5.2f} target={:5.2f} seen={} z={:6.1f} guns={} rate={:.2f} "
+             "range={:.2f} gate_damage={:.2f} levels={}\n",
+             frame / 60.0, p.x, target.value_or(NAN), input.LastSeen(), p.z, GunsInRow(s),
+             stats ? stats->BulletRate() : 0.0f, stats ? stats->BulletRange() : 0.0f,
+             stats ? stats->GateDamageValue : 0.0f, GunLevels(s));
 }
 
 // Plays frames until the run ends or the frame budget is spent, noting the finish road.
@@ -77,7 +90,7 @@ void Play(rf::Host& host, const AutoplayOptions& options, AutoplayOutcome& out) 
   for (; out.frames < options.max_frames && !Ended(s); ++out.frames) {
     host.Frame();
     s = Current();
-    if (trace && out.frames % 60 == 0) Trace(s, out.frames, *trace);
+    if (trace && out.frames % kTraceFrames == 0) Trace(s, out.frames, *trace);
     if (out.finish_time < 0.0f && AlongFinish(s) >= 0.0f) {
       out.finish_time = static_cast<float>(rf::Time::GameTime() - started);
       out.guns = GunsInRow(s);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "economy/player_stat_manager.h"
 #include "track/gate_behaviour.h"
@@ -12,10 +13,12 @@ namespace {
 using GateType = GateBehaviour::GateTypes;
 
 constexpr float kLaneStep = 0.1f;
-// Things nearer than this count in full; further ones fade, since the row can still change
-// its mind about them.
-constexpr float kNear = 12.0f;
-constexpr float kFade = 15.0f;
+// Things nearer than this count in full; further ones fade: what lies far ahead may still
+// change (gates gain value, hazards move).
+constexpr float kNear = 20.0f;
+constexpr float kFade = 30.0f;
+// Things whose near faces lie this close together are met at once.
+constexpr float kSameStage = 1.0f;
 // The fastest sideways speed the pilot asks for (a brisk swipe), units per second.
 constexpr float kMaxSideways = 12.0f;
 constexpr float kHazardWorth = -3.0f;
@@ -39,13 +42,9 @@ float Seconds(const TrackView& view, float z) {
   return std::max(z - view.row.z, 0.0f) / std::max(view.row.speed, 1.0f);
 }
 
-// Whether the row can get its centre to `x` before it reaches `z`.
-bool Reachable(const TrackView& view, float x, float z) {
-  return std::abs(x - view.row.x) <= 0.2f + 0.7f * kMaxSideways * Seconds(view, z);
-}
-
-bool Overlaps(float lo, float hi, float a, float b) {
-  return lo < b && a < hi;
+// How far the row's centre can move sideways while it drives `dz` forward.
+float Reach(const TrackView& view, float dz) {
+  return 0.2f + 0.7f * kMaxSideways * std::max(dz, 0.0f) / std::max(view.row.speed, 1.0f);
 }
 
 // Where a sideways-moving hazard's centre will be in `t` seconds: it bounces inside the range
@@ -60,20 +59,47 @@ float PredictCentre(const Thing& h, float t) {
   return lo + (p <= span ? p : 2.0f * span - p);
 }
 
-// The row's own trigger, centred at `x`, passes through `t` and nothing beside it.
-bool Inside(const Thing& t, const RowView& row, float x) {
-  const float m = row.trigger_half + kGateMargin;
-  return x >= t.x_lo + m && x <= t.x_hi - m;
+// A gun joining the row: what it adds to one volley, against the volley now.
+float GunWorth(const TrackView& view, int level) {
+  const RowView& row = view.row;
+  const size_t n = static_cast<size_t>(std::max(row.guns, 0));
+  auto volley = [&](size_t guns, int level_sum) {
+    return PlayerStatManager::DamageFactorFor(guns) * static_cast<float>(level_sum) +
+           static_cast<float>(guns) * row.gate_damage;
+  };
+  const float now = volley(n, row.level_sum);
+  const float then = volley(n + 1, row.level_sum + level + 1);
+  return now > 0.0f ? then / now - 1.0f : 1.0f;
 }
 
-float GunWorth(const TrackView& view, int level) {
-  const float guns = static_cast<float>(std::max(view.row.guns, 1));
-  return (1.0f + 0.2f * static_cast<float>(level)) / guns;
+// A merge gate: equal guns merge into one of the next level until no two are equal. Fewer
+// guns hit harder each (the row factor), but every merge gives up a gun's share of the banked
+// gate damage.
+float MergeWorth(const RowView& row) {
+  std::vector<int> levels = row.levels;
+  auto volley = [&](const std::vector<int>& l) {
+    float sum = 0.0f;
+    for (int level : l) sum += static_cast<float>(level + 1);
+    return PlayerStatManager::DamageFactorFor(l.size()) * sum +
+           static_cast<float>(l.size()) * row.gate_damage;
+  };
+  const float before = volley(levels);
+  std::sort(levels.begin(), levels.end());
+  for (size_t i = 0; i + 1 < levels.size();) {
+    if (levels[i] != levels[i + 1]) {
+      ++i;
+      continue;
+    }
+    levels[i + 1] += 1;
+    levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(i));
+    std::sort(levels.begin(), levels.end());
+    i = 0;
+  }
+  return before > 0.0f ? volley(levels) / before - 1.0f : 0.0f;
 }
 
 float GateWorth(const Thing& gate, const TrackView& view, const GateGain& gain) {
-  if (gate.gate_type == static_cast<int>(GateType::Merge))
-    return 0.08f * static_cast<float>(view.row.guns - 2);
+  if (gate.gate_type == static_cast<int>(GateType::Merge)) return MergeWorth(view.row);
   if (gate.gate_value < 0.0f) return kNegativeGateWorth;
   float worth = gain(gate.gate_type, gate.gate_value, view.row);
   if (gate.lock_left > 0.0f) {
@@ -84,30 +110,91 @@ float GateWorth(const Thing& gate, const TrackView& view, const GateGain& gain) 
   return worth;
 }
 
-// What the row meets with its centre at `x`.
-float Score(const Thing& t, const TrackView& view, float x, const GateGain& gain) {
+// A thing as the planner weighs it: the x range where the row meets it and what that is worth.
+struct Meeting {
+  float lo = 0.0f, hi = 0.0f;  // row centres that meet it
+  float worth = 0.0f;
+};
+
+// Where and how the row meets `t`; nothing for things that are worth nothing wherever it goes.
+std::optional<Meeting> Meet(const Thing& t, const TrackView& view, const GateGain& gain) {
   const RowView& row = view.row;
   const float dz = std::max(t.z_lo - row.z, 0.0f);
   const float w = Weight(dz);
-  const float lo = x - row.half_width, hi = x + row.half_width;
+  const float m = row.trigger_half + kGateMargin;  // gates and doors: the row's own trigger
+  const float h = row.half_width;                  // the rest: any gun of the row
   switch (t.kind) {
     case ThingKind::Gate:
-      return Inside(t, row, x) ? w * GateWorth(t, view, gain) : 0.0f;
+      return Meeting{t.x_lo + m, t.x_hi - m, w * GateWorth(t, view, gain)};
     case ThingKind::GunDoor:
-      return Inside(t, row, x) && t.filled ? w * GunWorth(view, 0) : 0.0f;
+      // A rack that is nearly full is likely to be full by the time the row gets there: the
+      // row's own shots fill it.
+      if (t.fill <= 0.0f) return std::nullopt;
+      return Meeting{t.x_lo + m, t.x_hi - m, w * t.fill * t.fill * GunWorth(view, t.level)};
     case ThingKind::WaitingGun:
-      return Overlaps(lo, hi, t.x_lo, t.x_hi) ? w * GunWorth(view, t.level) : 0.0f;
+      return Meeting{t.x_lo - h, t.x_hi + h, w * GunWorth(view, t.level)};
     case ThingKind::Crate:
-      if (!Overlaps(lo, hi, t.x_lo, t.x_hi)) return 0.0f;
-      if (dz < kCrateTouchZone) return kCrateTouchWorth;
-      return dz < kShotReach ? w * kCrateShotWorth : 0.0f;
+      if (dz < kCrateTouchZone) return Meeting{t.x_lo - h, t.x_hi + h, kCrateTouchWorth};
+      if (dz > kShotReach) return std::nullopt;
+      return Meeting{t.x_lo - h, t.x_hi + h, w * kCrateShotWorth};
+    case ThingKind::FinishWall:
+      return std::nullopt;  // the finish road has a choice of its own
     case ThingKind::Hazard: {
-      const float half = 0.5f * (t.x_hi - t.x_lo) + kHazardMargin;
+      const float half = 0.5f * (t.x_hi - t.x_lo) + kHazardMargin + h;
       const float c = PredictCentre(t, Seconds(view, t.z_lo));
-      return Overlaps(lo, hi, c - half, c + half) ? w * kHazardWorth : 0.0f;
+      return Meeting{c - half, c + half, w * kHazardWorth};
     }
   }
-  return 0.0f;
+  return std::nullopt;
+}
+
+// Things met at about the same z, with what each lane of the road scores there.
+struct Stage {
+  float z = 0.0f;
+  std::vector<float> score;  // by lane
+};
+
+int LaneCount(const RowView& row) {
+  return static_cast<int>(std::floor(2.0f * row.clamp / kLaneStep + 1e-3f)) + 1;
+}
+
+float LaneX(const RowView& row, int lane) {
+  return -row.clamp + kLaneStep * static_cast<float>(lane);
+}
+
+std::vector<Stage> Stages(const TrackView& view, const GateGain& gain) {
+  std::vector<Stage> stages;
+  const int lanes = LaneCount(view.row);
+  for (const Thing& t : view.things) {  // nearest first
+    const auto meeting = Meet(t, view, gain);
+    if (!meeting || meeting->worth == 0.0f) continue;
+    const float z = std::max(t.z_lo, view.row.z);
+    if (stages.empty() || z - stages.back().z > kSameStage)
+      stages.push_back({z, std::vector<float>(static_cast<size_t>(lanes), 0.0f)});
+    std::vector<float>& score = stages.back().score;
+    for (int i = 0; i < lanes; ++i) {
+      const float x = LaneX(view.row, i);
+      if (x >= meeting->lo && x <= meeting->hi) score[static_cast<size_t>(i)] += meeting->worth;
+    }
+  }
+  return stages;
+}
+
+// best[i] = the largest of values[j] for |i - j| <= radius lanes.
+std::vector<float> WindowMax(const std::vector<float>& values, int radius) {
+  const int n = static_cast<int>(values.size());
+  std::vector<float> best(values.size());
+  std::deque<int> window;  // lanes whose values fall from front to back
+  auto v = [&](int i) { return values[static_cast<size_t>(i)]; };
+  for (int i = 0, next = 0; i < n; ++i) {
+    for (; next < n && next <= i + radius; ++next) {
+      while (!window.empty() && v(window.back()) <= v(next)) window.pop_back();
+      window.push_back(next);
+    }
+    while (window.front() < i - radius) window.pop_front();
+    best[static_cast<size_t>(i)] = v(window.front());
+  }
+  return best;
 }
 
 }  // namespace
@@ -155,34 +242,51 @@ float LiveGateGain(int type, float value, const RowView& row) {
   return before > 0.0f ? after / before - 1.0f : 0.0f;
 }
 
+// Plans the lane of every stage ahead, last first: a stage's lane is worth its own score plus
+// the best lane of the next stage that the row can still reach from it. The row then heads for
+// the best lane of the first stage that it can reach from where it is.
 float BestLane(const TrackView& view, const GateGain& gain) {
   const RowView& row = view.row;
-  float best_x = std::clamp(row.x, -row.clamp, row.clamp);
-  float best = -1e30f;
-  for (float x = -row.clamp; x <= row.clamp + 1e-4f; x += kLaneStep) {
-    float score = -kMoveCost * std::abs(x - row.x);
-    for (const Thing& t : view.things) {
-      const float s = Score(t, view, x, gain);
-      // A good thing out of reach is no reason to go there; a bad one still counts.
-      if (s > 0.0f && !Reachable(view, x, t.z_lo)) continue;
-      score += s;
+  const float here = std::clamp(row.x, -row.clamp, row.clamp);
+  const std::vector<Stage> stages = Stages(view, gain);
+  if (stages.empty()) return here;
+  std::vector<float> value(stages.back().score.size(), 0.0f);
+  for (size_t s = stages.size(); s-- > 0;) {
+    if (s + 1 < stages.size()) {
+      const float reach = Reach(view, stages[s + 1].z - stages[s].z);
+      value = WindowMax(value, static_cast<int>(reach / kLaneStep));
     }
-    if (score > best + 1e-5f) best = score, best_x = x;
+    for (size_t i = 0; i < value.size(); ++i) value[i] += stages[s].score[i];
+  }
+  const float reach = Reach(view, stages.front().z - row.z);
+  float best_x = here, best = -1e30f;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const float x = LaneX(row, static_cast<int>(i));
+    if (std::abs(x - here) > reach) continue;
+    const float v = value[i] - kMoveCost * std::abs(x - here);
+    if (v > best + 1e-5f) best = v, best_x = x;
   }
   return best_x;
 }
 
-std::optional<float> Pilot::Target(const TrackView& view, float time) {
-  if (!view.playing || view.row.z >= view.row.finish_z) return std::nullopt;
-  switch (policy_) {
-    case Policy::None:
-      return std::nullopt;
-    case Policy::Random:
-      return RandomTarget(view, time);
-    case Policy::Best:
-      return BestLane(view, LiveGateGain);
+std::optional<float> WeakestWall(const TrackView& view) {
+  const Thing* best = nullptr;
+  for (const Thing& t : view.things) {
+    if (t.kind != ThingKind::FinishWall || t.z_hi < view.row.z) continue;
+    if (best && t.z_lo > best->z_hi) break;  // things are nearest first: the next row is done
+    if (!best || t.health < best->health) best = &t;
   }
-  return std::nullopt;
+  if (!best) return std::nullopt;
+  return std::clamp(0.5f * (best->x_lo + best->x_hi), -view.row.clamp, view.row.clamp);
+}
+
+std::optional<float> Pilot::Target(const TrackView& view, float time) {
+  if (!view.playing || policy_ == Policy::None) return std::nullopt;
+  const bool finish = view.row.z >= view.row.finish_z;
+  if (policy_ == Policy::Random) return finish ? std::nullopt : RandomTarget(view, time);
+  if (view.row.z < view.row.finish_z - kFinishApproach) return BestLane(view, LiveGateGain);
+  if (!finish_lane_) finish_lane_ = WeakestWall(view);
+  return finish_lane_;
 }
 
 std::optional<float> Pilot::RandomTarget(const TrackView& view, float time) {

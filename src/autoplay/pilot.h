@@ -3,7 +3,9 @@
 // random x now and then; `best` scores every x across the road by what the row would meet there
 // in the next stretch of track (gates by what they would bank for the row's current stats, waiting
 // guns, gun doors that release a gun, crates to shoot, hazards to keep clear of) and heads for the
-// best one it can still reach.
+// best one it can still reach. Just before the finish road it lines the row up on the weakest
+// wall of the first row and keeps to that lane: every gun shoots the same wall, and a row that
+// changes lanes between the walls runs its outer guns into them.
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +34,9 @@ inline constexpr float kLookAhead = 60.0f;
 
 // The x in [-clamp, clamp] with the best score for the row's next stretch of track.
 float BestLane(const TrackView& view, const GateGain& gain);
+// The centre of the weakest standing wall of the next row of finish walls; nothing when no wall
+// is ahead.
+std::optional<float> WeakestWall(const TrackView& view);
 
 class Pilot {
  public:
@@ -47,6 +52,10 @@ class Pilot {
   rf::Random random_;  // the pilot's own: the game's numbers stay the same whatever it does
   float next_pick_ = 0.0f;
   float random_x_ = 0.0f;
+  std::optional<float> finish_lane_;
 };
+
+// How far before the finish road the best pilot picks its lane, in units.
+inline constexpr float kFinishApproach = 15.0f;
 
 }  // namespace rowfire::autoplay

@@ -5,6 +5,7 @@
 
 #include "economy/player_stat_manager.h"
 #include "framework/ex_game_manager.h"
+#include "level_end/fin_wall.h"
 #include "level_end/level_end.h"
 #include "platform/host.h"
 #include "platform/physics/collider.h"
@@ -13,6 +14,7 @@
 #include "track/collectable_controller.h"
 #include "track/gate_behaviour.h"
 #include "track/obstacles.h"
+#include "track/weapon_door_controller.h"
 #include "track/weapon_door_gun_door_controller.h"
 #include "weapons/weapon_controller.h"
 
@@ -99,8 +101,12 @@ RowView ReadRow(const PlayerController& player, const EX_GameManager& game) {
   const float factor = stats ? stats->dmgMultiplier() : 1.0f;
   if (weapons)
     for (const auto& child : weapons->Children())
-      if (const auto* gun = child->GetComponent<WeaponController>())
-        row.damage_per_volley += factor * static_cast<float>(gun->CurrentDamage());
+      if (const auto* gun = child->GetComponent<WeaponController>()) {
+        row.level_sum += gun->CurrentDamage();
+        row.levels.push_back(gun->CurrentLevel());
+      }
+  row.damage_per_volley = factor * static_cast<float>(row.level_sum);
+  row.gate_damage = stats ? stats->GateDamageValue : 0.0f;
   row.half_width =
       player._distanceBetweenObjectsX * 0.5f * static_cast<float>(std::max(row.guns - 1, 0)) +
       kGunRadius;
@@ -125,17 +131,36 @@ bool Waiting(const WeaponController& gun, const rf::Node* row) {
          !node->GetComponentInParent<WeaponDoorGunDoorController>();
 }
 
-template <class T>
-void Collect(const rf::Scene& scene, std::vector<rf::Ref<T>>& out) {
-  out.clear();
-  for (T* t : scene.FindComponents<T>()) out.emplace_back(t);
+// How full the rack behind a gun door is.
+float RackFill(const WeaponDoorGunDoorController& door) {
+  const WeaponDoorController* set = door._weaponDoorController.Get();
+  if (!set || set->_maxBulletCount <= 0) return 0.0f;
+  for (int rack = 0; rack < WeaponDoorController::kRacks; ++rack)
+    if (set->_doors.size() > static_cast<size_t>(rack) &&
+        set->_doors[static_cast<size_t>(rack)].Get() == door.GetNode())
+      return static_cast<float>(set->RackCount(rack)) / static_cast<float>(set->_maxBulletCount);
+  return 0.0f;
 }
 
-// Each live, switched-on component behind the handles.
-template <class T, class F>
-void ForEach(const std::vector<rf::Ref<T>>& refs, F&& f) {
-  for (const auto& ref : refs)
-    if (T* t = ref.Get(); t && t->IsActiveAndEnabled()) f(*t);
+template <class List>
+void Collect(const rf::Scene& scene, List& out) {
+  using T = std::remove_pointer_t<decltype(out.front().thing.Get())>;
+  out.clear();
+  for (T* t : scene.FindComponents<T>())
+    out.push_back({rf::Ref<T>(t),
+                   rf::Ref<rf::Collider>(t->GetNode()->template GetComponent<rf::Collider>())});
+}
+
+// Each live, switched-on object behind the handles whose collider is on, with its world box.
+template <class List, class F>
+void ForEach(const List& list, F&& f) {
+  for (const auto& tracked : list) {
+    auto* t = tracked.thing.Get();
+    const rf::Collider* collider = tracked.collider.Get();
+    if (!t || !collider || !t->IsActiveAndEnabled()) continue;
+    const Box box = WorldBox(*collider);
+    if (box.lo.x <= box.hi.x) f(*t, box);
+  }
 }
 
 }  // namespace
@@ -147,11 +172,11 @@ void TrackReader::Rescan() {
   Collect(scene, doors_);
   Collect(scene, crates_);
   Collect(scene, hazards_);
+  Collect(scene, walls_);
 }
 
 void TrackReader::AddGates(TrackView& view, float ahead) const {
-  ForEach(gates_, [&](const GateBehaviour& gate) {
-    const Box box = NodeBox(*gate.GetNode());
+  ForEach(gates_, [&](const GateBehaviour& gate, const Box& box) {
     if (!Ahead(box, view.row, ahead)) return;
     Thing t = FromBox(ThingKind::Gate, box);
     t.gate_type = static_cast<int>(gate.GateType());
@@ -162,9 +187,8 @@ void TrackReader::AddGates(TrackView& view, float ahead) const {
 }
 
 void TrackReader::AddGuns(TrackView& view, const rf::Node* row, float ahead) const {
-  ForEach(guns_, [&](const WeaponController& gun) {
+  ForEach(guns_, [&](const WeaponController& gun, const Box& box) {
     if (!Waiting(gun, row)) return;
-    const Box box = NodeBox(*gun.GetNode());
     if (!Ahead(box, view.row, ahead)) return;
     Thing t = FromBox(ThingKind::WaitingGun, box);
     t.level = gun.CurrentLevel();
@@ -173,28 +197,26 @@ void TrackReader::AddGuns(TrackView& view, const rf::Node* row, float ahead) con
 }
 
 void TrackReader::AddDoors(TrackView& view, float ahead) const {
-  ForEach(doors_, [&](const WeaponDoorGunDoorController& door) {
-    const Box box = NodeBox(*door.GetNode());
+  ForEach(doors_, [&](const WeaponDoorGunDoorController& door, const Box& box) {
     if (!Ahead(box, view.row, ahead)) return;
     Thing t = FromBox(ThingKind::GunDoor, box);
     t.filled = door._isFilled;
+    t.fill = t.filled ? 1.0f : RackFill(door);
+    if (const WeaponController* gun = door._weaponController.Get()) t.level = gun->CurrentLevel();
     view.things.push_back(t);
   });
 }
 
 void TrackReader::AddCrates(TrackView& view, float ahead) const {
-  ForEach(crates_, [&](const CollectableController& crate) {
+  ForEach(crates_, [&](const CollectableController& crate, const Box& box) {
     if (crate.Broken()) return;
-    const Box box = NodeBox(*crate.GetNode());
     if (Ahead(box, view.row, ahead)) view.things.push_back(FromBox(ThingKind::Crate, box));
   });
 }
 
 void TrackReader::AddHazards(TrackView& view, float ahead) {
   const float dt = rf::Time::DeltaTime();
-  ForEach(hazards_, [&](const Obstacles& hazard) {
-    const Box box = NodeBox(*hazard.GetNode());
-    if (box.lo.x > box.hi.x) return;
+  ForEach(hazards_, [&](const Obstacles& hazard, const Box& box) {
     // Every hazard in sight is watched, so its sweep is known before it matters.
     const Seen& seen = Observe(hazard, 0.5f * (box.lo.x + box.hi.x), dt);
     if (!Ahead(box, view.row, ahead)) return;
@@ -202,6 +224,15 @@ void TrackReader::AddHazards(TrackView& view, float ahead) {
     t.vx = seen.vx;
     t.sweep_lo = seen.lo;
     t.sweep_hi = seen.hi;
+    view.things.push_back(t);
+  });
+}
+
+void TrackReader::AddWalls(TrackView& view, float ahead) const {
+  ForEach(walls_, [&](const FinWall& wall, const Box& box) {
+    if (!Ahead(box, view.row, ahead)) return;
+    Thing t = FromBox(ThingKind::FinishWall, box);
+    t.health = wall.WallHealth();
     view.things.push_back(t);
   });
 }
@@ -231,11 +262,13 @@ TrackView TrackReader::Read(float ahead) {
   }
   view.playing = game->state == GameState::Play && player->canMove;
   view.row = ReadRow(*player, *game);
+  if (!view.playing) return view;
   AddGates(view, ahead);
   AddGuns(view, player->GetNode(), ahead);
   AddDoors(view, ahead);
   AddCrates(view, ahead);
   AddHazards(view, ahead);
+  if (view.row.z > view.row.finish_z - ahead) AddWalls(view, ahead);
   std::sort(view.things.begin(), view.things.end(),
             [](const Thing& a, const Thing& b) { return a.z_lo < b.z_lo; });
   return view;

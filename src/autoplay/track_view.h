@@ -7,9 +7,14 @@
 
 #include "platform/scene/node.h"
 
+namespace rf {
+class Collider;
+}
+
 namespace rowfire {
 
 class CollectableController;
+class FinWall;
 class GateBehaviour;
 class Obstacles;
 class WeaponController;
@@ -17,7 +22,7 @@ class WeaponDoorGunDoorController;
 
 namespace autoplay {
 
-enum class ThingKind { Gate, WaitingGun, GunDoor, Crate, Hazard };
+enum class ThingKind { Gate, WaitingGun, GunDoor, Crate, Hazard, FinishWall };
 
 struct Thing {
   ThingKind kind = ThingKind::Gate;
@@ -27,8 +32,10 @@ struct Thing {
   int gate_type = 0;
   float gate_value = 0.0f;
   float lock_left = 0.0f;
-  int level = 0;        // waiting guns: the gun's level
+  float health = 0.0f;  // finish walls: health left
+  int level = 0;        // waiting guns and gun doors: the gun's level
   bool filled = false;  // gun doors: the rack behind is full, passing releases its gun
+  float fill = 0.0f;    // gun doors: how full the rack behind is, 0 to 1
   float vx = 0.0f;      // hazards: sideways speed seen lately (units per second)
   float sweep_lo = 0.0f, sweep_hi = 0.0f;  // hazards: the range of box centres seen so far
 };
@@ -44,6 +51,9 @@ struct RowView {
   float push = 0.0f;          // sideways push of the floor it stands on (units per second)
   int guns = 0;
   float damage_per_volley = 0.0f;  // one shot of every gun: row factor x (level + 1), summed
+  int level_sum = 0;               // the guns' (level + 1), summed
+  std::vector<int> levels;         // the guns' levels, left to right
+  float gate_damage = 0.0f;        // what banked Damage gates add to every hit
   float finish_z = 1e9f;           // world z where the finish road begins
 };
 
@@ -76,13 +86,21 @@ class TrackReader {
   void AddDoors(TrackView& view, float ahead) const;
   void AddCrates(TrackView& view, float ahead) const;
   void AddHazards(TrackView& view, float ahead);
+  void AddWalls(TrackView& view, float ahead) const;
 
   int frames_to_scan_ = 0;
-  std::vector<rf::Ref<GateBehaviour>> gates_;
-  std::vector<rf::Ref<WeaponController>> guns_;
-  std::vector<rf::Ref<WeaponDoorGunDoorController>> doors_;
-  std::vector<rf::Ref<CollectableController>> crates_;
-  std::vector<rf::Ref<Obstacles>> hazards_;
+  // A track object and the collider on its node that the row touches (or bullets hit).
+  template <class T>
+  struct Tracked {
+    rf::Ref<T> thing;
+    rf::Ref<rf::Collider> collider;
+  };
+  std::vector<Tracked<GateBehaviour>> gates_;
+  std::vector<Tracked<WeaponController>> guns_;
+  std::vector<Tracked<WeaponDoorGunDoorController>> doors_;
+  std::vector<Tracked<CollectableController>> crates_;
+  std::vector<Tracked<Obstacles>> hazards_;
+  std::vector<Tracked<FinWall>> walls_;
   std::vector<Seen> seen_;
 };
 

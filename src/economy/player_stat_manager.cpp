@@ -119,7 +119,10 @@ float PlayerStatManager::GetGateValue(float GateValue) const {
 
 float PlayerStatManager::dmgMultiplier() const {
   const rf::Node* weapons = RowWeapons();
-  const size_t guns = weapons ? weapons->ChildCount() : 0;
+  return DamageFactorFor(weapons ? weapons->ChildCount() : 0);
+}
+
+float PlayerStatManager::DamageFactorFor(size_t guns) {
   return guns < kRowDamageFactor.size() ? kRowDamageFactor[guns] : kRowDamageFactor[0];
 }
 

@@ -45,6 +45,8 @@ class PlayerStatManager : public Singleton<PlayerStatManager> {
   // Factor on each bullet's damage by the number of guns in the row: 1 -> 1.5, 2 -> 1.25,
   // 3 -> 1.1, 4 -> 1, 5 -> 0.9, 6 -> 0.8, none or 7 and more -> 0.75.
   float dmgMultiplier() const;
+  // The same factor for a row of `guns`.
+  static float DamageFactorFor(size_t guns);
 
  private:
   float DamageIncValue() const;

@@ -24,6 +24,8 @@ TrackView Road(int guns = 1) {
   view.playing = true;
   view.row.speed = 9.0f;
   view.row.guns = guns;
+  view.row.level_sum = guns;
+  view.row.levels.assign(static_cast<size_t>(guns), 0);
   view.row.half_width = 0.35f * static_cast<float>(guns - 1) + 0.3f;
   view.row.clamp = 3.4f;
   return view;
@@ -54,7 +56,7 @@ TEST(BestLaneTest, PicksWhatTheRowShouldMeet) {
     float lo, hi;  // the lane it must pick lies in [lo, hi]
   };
   Thing mine = At(ThingKind::Hazard, 0.0f, 0.5f, 10.0f);
-  Thing hammer = At(ThingKind::Hazard, 1.45f, 0.8f, 15.0f);
+  Thing hammer = At(ThingKind::Hazard, 1.45f, 0.8f, 20.0f);
   Thing swinging = At(ThingKind::Hazard, -2.0f, 1.3f, 18.0f);
   swinging.vx = 3.0f;  // it will be at +2 when the row gets there
   swinging.sweep_lo = -3.0f;
@@ -63,7 +65,8 @@ TEST(BestLaneTest, PicksWhatTheRowShouldMeet) {
   Thing empty_door = At(ThingKind::GunDoor, -2.9f, 1.4f, 25.0f);
   Thing full_door = At(ThingKind::GunDoor, 2.9f, 1.4f, 25.0f);
   full_door.filled = true;
-  Thing crate = At(ThingKind::Crate, 0.0f, 1.1f, 1.0f);
+  full_door.fill = 1.0f;
+  Thing crate = At(ThingKind::Crate, 0.0f, 1.1f, 3.0f);
   const Case cases[] = {
       {"the larger of two gates",
        1,
