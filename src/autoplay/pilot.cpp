@@ -29,7 +29,8 @@ constexpr float kCrateTouchZone = 4.0f;  // this close, the row must be clear of
 constexpr float kShotReach = 20.0f;      // about the distance a bullet flies
 constexpr float kNegativeGateWorth = -0.3f;
 constexpr float kGateMargin = 0.15f;  // the row's trigger must be well inside the gate
-constexpr float kMoveCost = 0.01f;    // per unit of sideways travel: stay put on a tie
+constexpr float kTouchMargin = 0.2f;
+constexpr float kMoveCost = 0.01f;  // per unit of sideways travel: stay put on a tie
 // Seconds between the random pilot's picks.
 constexpr float kRandomMin = 0.8f;
 constexpr float kRandomMax = 2.5f;
@@ -126,13 +127,16 @@ std::optional<Meeting> Meet(const Thing& t, const TrackView& view, const GateGai
   switch (t.kind) {
     case ThingKind::Gate:
       return Meeting{t.x_lo + m, t.x_hi - m, w * GateWorth(t, view, gain)};
-    case ThingKind::GunDoor:
-      // A rack that is nearly full is likely to be full by the time the row gets there: the
-      // row's own shots fill it.
-      if (t.fill <= 0.0f) return std::nullopt;
-      return Meeting{t.x_lo + m, t.x_hi - m, w * t.fill * t.fill * GunWorth(view, t.level)};
-    case ThingKind::WaitingGun:
-      return Meeting{t.x_lo - h, t.x_hi + h, w * GunWorth(view, t.level)};
+    case ThingKind::GunDoor: {
+      // The row's own shots keep filling the rack on the way; only a full one releases a gun.
+      const float fill = std::clamp(t.fill + t.fill_rate * Seconds(view, t.z_lo), 0.0f, 1.0f);
+      if (fill <= 0.0f) return std::nullopt;
+      const float likely = fill * fill * fill * fill;
+      return Meeting{t.x_lo + m, t.x_hi - m, w * likely * GunWorth(view, t.level)};
+    }
+    case ThingKind::WaitingGun:  // aimed at well inside the touch, not at its edge
+      return Meeting{t.x_lo - h + kTouchMargin, t.x_hi + h - kTouchMargin,
+                     w * GunWorth(view, t.level)};
     case ThingKind::Crate:
       if (dz < kCrateTouchZone) return Meeting{t.x_lo - h, t.x_hi + h, kCrateTouchWorth};
       if (dz > kShotReach) return std::nullopt;

@@ -27,6 +27,9 @@ constexpr float kGunRadius = 0.3f;
 constexpr float kBehind = 1.5f;
 // How quickly the remembered sideways speed of a hazard follows what is seen.
 constexpr float kSpeedSmoothing = 0.3f;
+// How quickly the remembered filling speed of a rack follows what is seen; racks fill in
+// bursts, so slowly.
+constexpr float kFillSmoothing = 0.02f;
 // Frames between searches of the whole scene for track objects.
 constexpr int kRescanFrames = 120;
 
@@ -196,12 +199,14 @@ void TrackReader::AddGuns(TrackView& view, const rf::Node* row, float ahead) con
   });
 }
 
-void TrackReader::AddDoors(TrackView& view, float ahead) const {
+void TrackReader::AddDoors(TrackView& view, float ahead) {
+  const float dt = rf::Time::DeltaTime();
   ForEach(doors_, [&](const WeaponDoorGunDoorController& door, const Box& box) {
     if (!Ahead(box, view.row, ahead)) return;
     Thing t = FromBox(ThingKind::GunDoor, box);
     t.filled = door._isFilled;
     t.fill = t.filled ? 1.0f : RackFill(door);
+    t.fill_rate = FillRate(door, t.fill, dt);
     if (const WeaponController* gun = door._weaponController.Get()) t.level = gun->CurrentLevel();
     view.things.push_back(t);
   });
@@ -249,6 +254,18 @@ const TrackReader::Seen& TrackReader::Observe(const Obstacles& hazard, float cen
   it->lo = std::min(it->lo, centre_x);
   it->hi = std::max(it->hi, centre_x);
   return *it;
+}
+
+float TrackReader::FillRate(const WeaponDoorGunDoorController& door, float fill, float dt) {
+  auto it = std::find_if(filling_.begin(), filling_.end(),
+                         [&](const Filling& f) { return f.door.Id() == door.Id(); });
+  if (it == filling_.end()) {
+    filling_.push_back({rf::Ref<WeaponDoorGunDoorController>(&door), fill, 0.0f});
+    return 0.0f;
+  }
+  if (dt > 0.0f) it->rate += ((fill - it->fill) / dt - it->rate) * kFillSmoothing;
+  it->fill = fill;
+  return it->rate;
 }
 
 TrackView TrackReader::Read(float ahead) {

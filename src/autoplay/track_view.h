@@ -32,11 +32,12 @@ struct Thing {
   int gate_type = 0;
   float gate_value = 0.0f;
   float lock_left = 0.0f;
-  float health = 0.0f;  // finish walls: health left
-  int level = 0;        // waiting guns and gun doors: the gun's level
-  bool filled = false;  // gun doors: the rack behind is full, passing releases its gun
-  float fill = 0.0f;    // gun doors: how full the rack behind is, 0 to 1
-  float vx = 0.0f;      // hazards: sideways speed seen lately (units per second)
+  float health = 0.0f;     // finish walls: health left
+  int level = 0;           // waiting guns and gun doors: the gun's level
+  bool filled = false;     // gun doors: the rack behind is full, passing releases its gun
+  float fill = 0.0f;       // gun doors: how full the rack behind is, 0 to 1
+  float fill_rate = 0.0f;  // gun doors: how fast it has been filling lately, per second
+  float vx = 0.0f;         // hazards: sideways speed seen lately (units per second)
   float sweep_lo = 0.0f, sweep_hi = 0.0f;  // hazards: the range of box centres seen so far
 };
 
@@ -81,9 +82,16 @@ class TrackReader {
   };
   void Rescan();
   const Seen& Observe(const Obstacles& hazard, float centre_x, float dt);
+  // The same for a gun door's rack: its fill in `x`, its filling speed in `vx`.
+  struct Filling {
+    rf::Ref<WeaponDoorGunDoorController> door;
+    float fill = 0.0f;
+    float rate = 0.0f;
+  };
+  float FillRate(const WeaponDoorGunDoorController& door, float fill, float dt);
   void AddGates(TrackView& view, float ahead) const;
   void AddGuns(TrackView& view, const rf::Node* row, float ahead) const;
-  void AddDoors(TrackView& view, float ahead) const;
+  void AddDoors(TrackView& view, float ahead);
   void AddCrates(TrackView& view, float ahead) const;
   void AddHazards(TrackView& view, float ahead);
   void AddWalls(TrackView& view, float ahead) const;
@@ -102,6 +110,7 @@ class TrackReader {
   std::vector<Tracked<Obstacles>> hazards_;
   std::vector<Tracked<FinWall>> walls_;
   std::vector<Seen> seen_;
+  std::vector<Filling> filling_;
 };
 
 }  // namespace autoplay
