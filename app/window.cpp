@@ -62,7 +62,7 @@ void ReloadOnSave(rf::Host& host, rowfire::HotReload& reload, const WindowOption
   const std::string scene = RunningSceneFile(host, o);
   const auto result = reload.Poll(host, scene);
   if (result == rowfire::HotReload::Result::kNothing) return;
-  if (auto* overlay = host.Get<rf::Overlay>()) overlay->SetNotice(reload.Error());
+  if (auto* overlay = host.Get<rf::Overlay>()) overlay->SetNotice(reload.Notice());
   if (result == rowfire::HotReload::Result::kReload && !host.LoadSceneFile(scene))
     if (auto* overlay = host.Get<rf::Overlay>())
       overlay->SetNotice(scene + ": the scene could not be reloaded (see the log)");

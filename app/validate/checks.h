@@ -62,6 +62,7 @@ void AddWeaponRules(ComponentRules& rules);
 void AddFinishRules(ComponentRules& rules);
 void AddEconomyRules(ComponentRules& rules);
 void AddSceneRules(ComponentRules& rules);
+void AddFeedbackRules(ComponentRules& rules);
 
 void CheckTrackFile(const DataFile& file, Report& report);       // levels: crates, waiting guns
 void CheckUpgradeButtons(const DataFile& file, Report& report);  // scenes: buttons name upgrades

@@ -55,41 +55,25 @@ std::unique_ptr<DataFile> DataFile::Load(FileKind kind, const std::string& path,
       issues.push_back({path, "", "a scene is a JSON object"});
       return nullptr;
     }
-    const Json nodes = json.value("nodes", Json::array());
-    const Json top = {{"name", "<scene>"}, {"children", nodes}};
     rf::reflect::ReadContext ctx(path, issues, &host.Templates());
-    file->owned_ = host.Templates().BuildTree(top, ctx);
+    file->owned_ = host.Templates().BuildScene(json, ctx);
     if (!file->owned_ || issues.size() != before) return nullptr;
     file->root_ = file->owned_.get();
     file->own_[file->root_] = "";
-    const Json* roots = ChildrenOf(top, *file->root_);
-    for (size_t i = 0; roots && i < roots->size(); ++i)
-      file->Map((*roots)[i], *file->root_->Child(i), "/nodes/" + std::to_string(i));
+    const Json roots = json.value("nodes", Json::array());
+    for (size_t i = 0; i < roots.size() && i < file->root_->ChildCount(); ++i)
+      file->Map(roots[i], *file->root_->Child(i), "/nodes/" + std::to_string(i));
   } else if (!file->LoadLevel(host, issues) || issues.size() != before) {
     return nullptr;
   }
   return file;
 }
 
-// An inline track is read here rather than through the level's codec, so that its problems carry
-// their own JSON paths ("/LevelTemplate/children/2/...") instead of the track's.
+// The track is the level's template: given inline, its nodes are the file's own.
 bool DataFile::LoadLevel(rf::Host& host, std::vector<Issue>& issues) {
   const size_t before = issues.size();
-  const Json* track =
-      json_.is_object() && json_.contains("LevelTemplate") ? &json_["LevelTemplate"] : nullptr;
   EX_Level level;
   rf::reflect::ReadContext ctx(path_, issues, &host.Templates());
-  if (track && track->is_object()) {
-    Json rest = json_;
-    rest.erase("LevelTemplate");
-    rf::reflect::Codec<EX_Level>::Read(level, rest, ctx);
-    rf::reflect::ReadContext::Scope scope(ctx, "LevelTemplate");
-    owned_ = host.Templates().BuildTree(*track, ctx);
-    if (!owned_ || issues.size() != before) return false;
-    root_ = owned_.get();
-    Map(*track, *root_, "/LevelTemplate");
-    return true;
-  }
   rf::reflect::Codec<EX_Level>::Read(level, json_, ctx);
   if (issues.size() != before) return false;
   if (!level.LevelTemplate) {
@@ -98,7 +82,11 @@ bool DataFile::LoadLevel(rf::Host& host, std::vector<Issue>& issues) {
   }
   kept_ = level.LevelTemplate.asset;
   root_ = &kept_->Root();
-  MapPlaced(*root_, {"/LevelTemplate", track->get<std::string>(), root_});
+  const Json& track = json_["LevelTemplate"];
+  if (track.is_string())
+    MapPlaced(*root_, {"/LevelTemplate", track.get<std::string>(), root_});
+  else
+    Map(track, *root_, "/LevelTemplate");
   return true;
 }
 

@@ -39,16 +39,6 @@ bool FileExists(const std::string& data_path) {
   return file && std::filesystem::is_regular_file(*file, ec);
 }
 
-// The level order as the game splits it: at every comma, empty entries kept.
-std::vector<std::string> Entries(const std::string& order) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (size_t comma; (comma = order.find(',', start)) != std::string::npos; start = comma + 1)
-    out.push_back(order.substr(start, comma - start));
-  out.push_back(order.substr(start));
-  return out;
-}
-
 struct Order {
   std::string text;
   const rf::Component* owner = nullptr;  // where the order is set, or would be
@@ -75,7 +65,7 @@ void SceneOrder(const DataSet& data, const DataFile& scene, std::set<std::string
   if (!levels) return;
   const Order order = OrderOf(scene.Root(), *levels);
   const bool row = First<PlayerController>(scene.Root()) != nullptr;
-  const std::vector<std::string> entries = Entries(order.text);
+  const std::vector<std::string> entries = EX_LevelManager::SplitOrder(order.text);
   std::set<std::string> seen;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!seen.insert(entries[i]).second) continue;
@@ -83,6 +73,13 @@ void SceneOrder(const DataSet& data, const DataFile& scene, std::set<std::string
     if (entries[i].empty()) {
       report.At(scene, *order.owner,
                 {order.field, at + " of the level order is empty, so it loads no level"});
+      continue;
+    }
+    if (!EX_LevelManager::IsLevelNumber(entries[i])) {
+      report.At(scene, *order.owner,
+                {order.field, at + " (\"" + entries[i] +
+                                  "\") of the level order is not a level number, so it loads "
+                                  "no level"});
       continue;
     }
     const std::string asset = levels->LevelsUrl() + entries[i];

@@ -54,6 +54,7 @@ ComponentRules AllRules() {
   AddFinishRules(rules);
   AddEconomyRules(rules);
   AddSceneRules(rules);
+  AddFeedbackRules(rules);
   return rules;
 }
 

@@ -25,10 +25,6 @@ constexpr float kDisabledFrequency = 0.25f;
 constexpr float kDisabledSeconds = 0.2f;
 const rf::Color kFireRatePopupColor{0.0f, 1.0f, 1.0f, 1.0f};
 
-void SetShown(const rf::Ref<rf::Node>& node, bool on) {
-  if (rf::Node* n = node.Get()) n->SetActive(on);
-}
-
 rf::Node* PlayerNode() {
   auto* game = EX_GameManager::Instance();
   PlayerController* row = game ? game->player.Get() : nullptr;
@@ -59,8 +55,8 @@ void EX_IncrementalManager::SetIncrementalButtons() {
     rf::TextLabel* cost = inc.CostText.Get();
     if (cost) cost->SetText(EX_CurrencyManager::MoneyToText(inc.currentCost));
     const bool affordable = !(balance < inc.currentCost);
-    SetShown(inc.RwBtn, !affordable && offer_reward);
-    SetShown(inc.DisableBtn, !affordable);
+    SetActive(inc.RwBtn, !affordable && offer_reward);
+    SetActive(inc.DisableBtn, !affordable);
     if (cost) cost->SetColor(affordable ? EnabledCostTextColor : DisabledCostTextColor);
   }
 }
@@ -104,7 +100,7 @@ void EX_IncrementalManager::CloseIncrementalButtons() {
   if (!panel.Get()) return;
   rf::Tween::MoveY(panel.Get(), kPanelHiddenY, kPanelSlide)
       .Ease(rf::Ease::InBack)
-      .OnComplete([panel] { SetShown(panel, false); });
+      .OnComplete([panel] { SetActive(panel, false); });
 }
 
 // A bounce of the row that ends on its old scale, however fast the presses come.

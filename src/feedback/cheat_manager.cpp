@@ -18,10 +18,6 @@ void SetImageColor(rf::Node* node, const rf::Color& color) {
   if (auto* image = node->GetComponent<rf::UiImage>()) image->SetColor(color);
 }
 
-void SetActive(const rf::Ref<rf::Node>& ref, bool on) {
-  if (rf::Node* node = ref.Get()) node->SetActive(on);
-}
-
 EX_UIManager* Flow() {
   return EX_UIManager::Instance();
 }

@@ -23,7 +23,7 @@ int CurrentLevelNumber() {
 void EX_GameManager::Start() {
   rf::PublisherAnalytics::Current().LevelStarted(NextLevelNumber(CurrentLevelNumber()));
   GameManager::Start();
-  if (rf::Node* banner = Banner.Get()) banner->SetActive(false);
+  rf::SetActive(Banner, false);
 }
 
 void EX_GameManager::Update() {

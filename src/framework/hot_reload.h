@@ -25,16 +25,25 @@ class HotReload {
               rf::FileWatch::Clock::time_point now = rf::FileWatch::Clock::now());
   // The problems of the last broken save, one per line; empty after a good one.
   const std::string& Error() const { return error_; }
+  // What the screen shows of them: the first few, and how many more the log holds.
+  const std::string& Notice() const { return notice_; }
+  static constexpr size_t kNoticeLines = 3;
 
  private:
   rf::FileWatch watch_;
   std::string error_;
+  std::string notice_;
 };
 
-// The problems of the saved data files (paths relative to the data folder) and of the scene;
-// files that are not levels, templates or scenes are left out.
+// The problems of the saved data files (paths relative to the data folder), of the scene and of
+// the level it plays (`level_file`, empty for none: a saved template may break a level that
+// places it); files that are not levels, templates or scenes are left out.
 std::vector<rf::reflect::Issue> CheckSavedFiles(rf::Host& host,
                                                 const std::vector<std::string>& changed,
-                                                const std::string& scene_file);
+                                                const std::string& scene_file,
+                                                const std::string& level_file = "");
+
+// The data path of the level file the running scene plays, or "" when it plays none.
+std::string RunningLevelFile(rf::Host& host);
 
 }  // namespace rowfire

@@ -25,10 +25,6 @@ constexpr float kToggleBuzzAmplitude = 0.25f;
 constexpr float kToggleBuzzFrequency = 0.22f;
 constexpr float kToggleBuzzSeconds = 0.2f;
 
-void SetShown(const rf::Ref<rf::Node>& node, bool on) {
-  if (rf::Node* n = node.Get()) n->SetActive(on);
-}
-
 bool Stored(const char* key) {
   return rf::Prefs::GetInt(key, 1) == 1;
 }
@@ -73,39 +69,39 @@ void UIManager<T>::SetLevelNumber() {
 
 template <class T>
 void UIManager<T>::ConfettiEnable() {
-  SetShown(confetti, true);
+  SetActive(confetti, true);
 }
 
 template <class T>
 void UIManager<T>::ShowLevelCompletePanel(int value) {
   starValue = value;
-  SetShown(playUi, false);
+  SetActive(playUi, false);
   auto* currency = EX_CurrencyManager::Instance();
   if (rf::TextLabel* text = levelCollectedMoneyText.Get(); text && currency)
     text->SetText(
         EX_CurrencyManager::MoneyToText(currency->InGameMoney * currency->IncomeMultiplier()));
-  SetShown(levelCompletePanel, true);
+  SetActive(levelCompletePanel, true);
   if (currency) currency->ShowCurrency();
   if (rf::Node* panel = Incrementals.Get())
     rf::Tween::MoveLocalX(panel, 0.0f, kPanelSlideIn).Ease(rf::Ease::OutBack);
   rf::Ref<UIManager> self(this);
   GameTimer(kControlDelay, [self] {
-    if (UIManager* ui = self.Get()) SetShown(ui->cntIncButton, true);
+    if (UIManager* ui = self.Get()) SetActive(ui->cntIncButton, true);
   });
 }
 
 template <class T>
 void UIManager<T>::ShowReward() {
-  SetShown(cntIncButton, false);
+  SetActive(cntIncButton, false);
   const float off_screen = rf::Input::ScreenSize().x * kPanelOffScreenWidths;
   if (rf::Node* panel = Incrementals.Get())
     rf::Tween::MoveLocalX(panel, off_screen, kPanelSlideOut).Ease(rf::Ease::InBack);
   if (auto* currency = EX_CurrencyManager::Instance())
     currency->EarnMoney(currency->InGameMoney, 1.0f);
-  SetShown(reward, true);
+  SetActive(reward, true);
   rf::Ref<UIManager> self(this);
   GameTimer(kControlDelay, [self] {
-    if (UIManager* ui = self.Get()) SetShown(ui->nextLevelButton, true);
+    if (UIManager* ui = self.Get()) SetActive(ui->nextLevelButton, true);
   });
 }
 
@@ -132,20 +128,20 @@ void UIManager<T>::HomeButton() {
 template <class T>
 void UIManager<T>::PlayButton() {
   rf::Time::SetTimeScale(1.0f);
-  SetShown(playButton, false);
+  SetActive(playButton, false);
 }
 
 template <class T>
 void UIManager<T>::ShowGameOverPanel() {
-  SetShown(playUi, false);
-  SetShown(gameOverPanel, true);
+  SetActive(playUi, false);
+  SetActive(gameOverPanel, true);
 }
 
 template <class T>
 void UIManager<T>::ShowRevivePanel() {
   rf::UiImage* countdown = fillbar.Get();
   if (countdown) countdown->SetFillAmount(0.0f);
-  SetShown(revivePanel, true);
+  SetActive(revivePanel, true);
   rf::Ref<UIManager> self(this);
   auto out_of_time = [self] {
     UIManager* ui = self.Get();
@@ -178,7 +174,7 @@ void UIManager<T>::SkipButton() {
 
 template <class T>
 void UIManager<T>::HideRevivePanel() {
-  SetShown(revivePanel, false);
+  SetActive(revivePanel, false);
 }
 
 template <class T>
@@ -211,8 +207,8 @@ void UIManager<T>::SoundButton() {
 template <class T>
 void UIManager<T>::ShowLook(const std::vector<rf::Ref<rf::Node>>& looks, bool on) {
   if (looks.size() < 2) return;
-  SetShown(looks[on ? 1 : 0], true);
-  SetShown(looks[on ? 0 : 1], false);
+  SetActive(looks[on ? 1 : 0], true);
+  SetActive(looks[on ? 0 : 1], false);
 }
 
 template <class T>

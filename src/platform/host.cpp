@@ -70,12 +70,8 @@ namespace {
 
 std::unique_ptr<Node> BuildScene(reflect::TemplateLibrary& templates, const std::string& data_path,
                                  const reflect::Json& json, std::vector<reflect::Issue>& issues) {
-  // The scene's roots are read as the children of one unnamed root, so references between
-  // them are paths from the scene top ("Player/Weapons").
-  reflect::Json top = {{"name", "<scene>"},
-                       {"children", json.value("nodes", reflect::Json::array())}};
   reflect::ReadContext ctx(data_path, issues, &templates);
-  return templates.BuildTree(top, ctx);
+  return templates.BuildScene(json, ctx);
 }
 
 }  // namespace

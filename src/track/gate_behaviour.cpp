@@ -36,10 +36,6 @@ constexpr float kPassEffectLife = 2.0f;
 constexpr float kPopupHeight = 3.0f;
 const rf::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
-void SetActive(const rf::Ref<rf::Node>& node, bool active) {
-  if (rf::Node* n = node.Get()) n->SetActive(active);
-}
-
 void SetText(const rf::Ref<rf::TextLabel>& label, std::string text) {
   if (rf::TextLabel* l = label.Get()) l->SetText(std::move(text));
 }

@@ -10,10 +10,6 @@
 
 namespace rowfire {
 
-void SetActive(const rf::Ref<rf::Node>& node, bool active) {
-  if (rf::Node* n = node.Get()) n->SetActive(active);
-}
-
 void SinkAndDestroy(rf::Node* node, float y, float seconds) {
   rf::Ref<rf::Node> ref(node);
   rf::Tween::MoveY(node, y, seconds).OnComplete([ref] {

@@ -15,7 +15,6 @@ class Collider;
 
 namespace rowfire {
 
-void SetActive(const rf::Ref<rf::Node>& node, bool active);
 // Tweens the node down to world y = `y` over `seconds`, then destroys it.
 void SinkAndDestroy(rf::Node* node, float y, float seconds);
 // The first collider on the node (a gun's touch trigger, a crate's body).

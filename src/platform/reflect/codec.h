@@ -35,6 +35,11 @@ class ReadContext {
   ReadContext& operator=(const ReadContext&) = delete;
 
   void Error(const std::string& reason) { issues_->push_back({file_, Pointer(), reason}); }
+  // A problem that a nested read (an inline template, the overrides of a placed one) found at
+  // `below`, a JSON pointer inside the value being read here.
+  void ErrorBelow(const std::string& below, const std::string& reason) {
+    issues_->push_back({file_, Pointer() + below, reason});
+  }
   std::string Pointer() const;
   const std::string& File() const { return file_; }
   TemplateLibrary* Library() const { return library_; }
@@ -53,9 +58,12 @@ class ReadContext {
 
   // A reference by path, relative to the root of the tree being loaded. In the overrides of a
   // placed template, a path that starts with "/" names a node of the file that places it.
-  void DeferRef(std::string path, std::function<bool(Node* target)> assign) {
-    if (outer_ && path.starts_with('/')) return outer_->DeferRef(path.substr(1), std::move(assign));
-    refs_.push_back({std::move(path), Pointer(), std::move(assign)});
+  // `below`: where, inside the value read here, the reference was written.
+  void DeferRef(std::string path, std::function<bool(Node* target)> assign,
+                const std::string& below = "") {
+    if (outer_ && path.starts_with('/'))
+      return outer_->DeferRef(path.substr(1), std::move(assign), Pointer() + below);
+    refs_.push_back({std::move(path), Pointer() + below, std::move(assign)});
   }
   void SetOuter(ReadContext* outer) { outer_ = outer; }
   bool HasOuter() const { return outer_ != nullptr; }
@@ -390,10 +398,10 @@ std::string OutsideLimits(const F& v, const FieldLimits& limits) {
   } else if constexpr (std::is_enum_v<F>) {
     return BelowOrAbove(limits, static_cast<double>(static_cast<std::underlying_type_t<F>>(v)));
   } else if constexpr (requires {
-                         v.length();
+                         F::length();  // static on glm vectors; strings have it per object
                          v[0];
                        }) {  // glm vectors
-    for (int i = 0; i < v.length(); ++i)
+    for (int i = 0; i < F::length(); ++i)
       if (std::string why = BelowOrAbove(limits, v[i]); !why.empty())
         return "component " + std::to_string(i) + ": " + why;
     return "";

@@ -264,8 +264,26 @@ void TemplateLibrary::ApplyOverrides(Node& root, const Json& overrides, ReadCont
     local.ShareBudget(ctx);
     ReadComponentFields(*component, it.value(), local);
     local.ResolveRefs(&root);
-    for (const Issue& issue : found) ctx.Error(issue.reason + " (at " + issue.path + ")");
+    for (const Issue& issue : found) ctx.ErrorBelow(issue.path, issue.reason);
   }
+}
+
+std::unique_ptr<Node> TemplateLibrary::BuildScene(const Json& scene, ReadContext& ctx) {
+  auto top = std::make_unique<Node>("<scene>");
+  if (scene.contains("nodes")) {
+    ReadContext::Scope scope(ctx, "nodes");
+    const Json& nodes = scene["nodes"];
+    if (!nodes.is_array()) {
+      ctx.Error("expected an array of nodes");
+    } else {
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        ReadContext::Scope item(ctx, std::to_string(i));
+        if (auto node = ReadNode(nodes[i], ctx)) top->AddChild(std::move(node));
+      }
+    }
+  }
+  ctx.ResolveRefs(top.get());
+  return top;
 }
 
 std::unique_ptr<Node> TemplateLibrary::BuildTree(const Json& j, ReadContext& ctx) {
@@ -366,8 +384,7 @@ void Codec<TemplateRef>::Read(TemplateRef& v, const Json& j, ReadContext& ctx) {
     ReadContext inner(ctx.File(), issues, library);
     inner.ShareBudget(ctx);
     auto root = library->BuildTree(j, inner);
-    for (const Issue& issue : issues)
-      ctx.Error(issue.reason + " (inline template" + issue.path + ")");
+    for (const Issue& issue : issues) ctx.ErrorBelow(issue.path, issue.reason);
     if (root && issues.empty())
       v = {std::make_shared<const Template>(ctx.File(), std::move(root)), ""};
     return;

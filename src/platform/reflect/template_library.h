@@ -30,6 +30,9 @@ class TemplateLibrary {
   std::unique_ptr<Node> BuildTree(const Json& node, ReadContext& ctx);
   // Reads a node and its subtree (references stay deferred in ctx).
   std::unique_ptr<Node> ReadNode(const Json& node, ReadContext& ctx);
+  // A scene file's "nodes", read as the children of one unnamed root so that references between
+  // them are paths from the scene's top ("Player/Weapons"); problems at "/nodes/<i>/...".
+  std::unique_ptr<Node> BuildScene(const Json& scene, ReadContext& ctx);
 
  private:
   std::unique_ptr<Node> ReadPlacedTemplate(const Json& node, ReadContext& ctx);

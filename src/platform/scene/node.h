@@ -161,6 +161,12 @@ class Node final : public Object {
   static inline uint64_t transform_clock_ = 0;  // one thread; 64 bits never wrap
 };
 
+// Shows or hides the node a reference names; a reference to nothing (never set, or to a node
+// destroyed since) is left alone, since scene data may leave optional parts out.
+inline void SetActive(const Ref<Node>& node, bool active) {
+  if (Node* n = node.Get()) n->SetActive(active);
+}
+
 }  // namespace rf
 
 #include "platform/scene/component.h"

@@ -183,7 +183,8 @@ TEST(ValidateTest, GatesShowWhatTheirKindNeedsAndCloseWithTheirNeighbours) {
       {"a neighbour path that names a node without a gate is refused by the loader",
        [&](const ShippedCopy& data) {
          row(data, {{"NeighbourGates", {"/Finish"}}}, Json::object());
-         return Expected{kLevel, kLeftGate, "node \"Finish\" has no component of the field's type"};
+         return Expected{kLevel, kLeftGate + "/NeighbourGates/0",
+                         "node \"Finish\" has no component of the field's type"};
        }},
       {"a Merge gate shows material and colour 2",
        [&](const ShippedCopy& data) {
@@ -331,6 +332,11 @@ TEST(ValidateTest, EveryLevelOfTheOrderHasAFileAndAFinishRoad) {
              "entry 2 (\"10\") of the level order names Levels/Level_10, and there is no "
              "level file "
              "levels/Level_10.json"};
+       }},
+      {"an entry of the order is a level number",
+       [&](const ShippedCopy& data) {
+         return Expected{"scenes/game.json", order(data, "1,2b"),
+                         "entry 1 (\"2b\") of the level order is not a level number"};
        }},
       {"an empty entry of the order loads no level",
        [&](const ShippedCopy& data) {
@@ -491,7 +497,7 @@ TEST(ValidateTest, GunsHaveTheModelsTheirLevelsPick) {
   });
 }
 
-TEST(ValidateTest, TheGameManagerHasATableEntryForEveryGunLevel) {
+TEST(ValidateTest, TheGameManagerHoldsWhatGunsAndGatesRead) {
   const std::string game = "scenes/game.json";
   auto manager = [&](const ShippedCopy& data, const std::string& field,
                      const std::function<void(Json&)>& edit, const std::string& reason) {
@@ -532,6 +538,24 @@ TEST(ValidateTest, TheGameManagerHasATableEntryForEveryGunLevel) {
          return manager(
              data, "stageCount", [](Json& gm) { gm["stageCount"] = 0; },
              "stageCount must be at least 1");
+       }},
+      {"the gates' popup carries the text component they write through",
+       [&](const ShippedCopy& data) {
+         return manager(
+             data, "incrmenetalPopupText",
+             [](Json& gm) { gm["incrmenetalPopupText"] = "templates/finish/flag.json"; },
+             "incrmenetalPopupText has no EvolveText");
+       }},
+      {"a popup's text sits below the root it destroys",
+       [&](const ShippedCopy& data) {
+         const std::string popup = "templates/popups/gate_popup.json";
+         data.Edit(popup, [](Json& root) {
+           root["components"] = root["children"][0]["components"];
+           root.erase("children");
+         });
+         Json tree = data.Read(popup);
+         return Expected{popup, FindComponent(tree, "EvolveText").pointer,
+                         "it sits on the popup's root"};
        }},
       {"the camera has a pose for each of its states",
        [&](const ShippedCopy& data) {

@@ -1,13 +1,16 @@
 // Saving data files while the game runs: a good save is reloaded with its new content; a broken
 // level, template or scene keeps the running scene and names the file and the field until a good
 // save follows.
-#include "framework/game_host.h"
 #include "framework/hot_reload.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/data_dir.h"
+#include "framework/game_host.h"
 #include "platform/core/log.h"
+#include "platform/reflect/template_library.h"
 
 namespace rowfire {
 namespace {
@@ -85,7 +88,7 @@ TEST_F(HotReloadTest, BrokenSaveKeepsTheSceneUntilAGoodSave) {
        "templates/gone.json"},
       // A template that no longer loads breaks the scene placing it, even if nobody saved that.
       {"templates/box.json", R"({"name": "Box", "children": 3})", kBox,
-       "scenes/main.json: /children/0/template"},
+       "scenes/main.json: /nodes/0/template"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -98,6 +101,47 @@ TEST_F(HotReloadTest, BrokenSaveKeepsTheSceneUntilAGoodSave) {
     EXPECT_EQ(reload->Error(), "");
     EXPECT_EQ(BoxTag(), "Old");
   }
+}
+
+// The level a scene plays is read when the scene loads, so a template that loads by itself but
+// no longer fits the level placing it must keep the running scene too.
+TEST_F(HotReloadTest, ASavedTemplateThatBreaksTheRunningLevelKeepsTheScene) {
+  constexpr const char* kPlaying = "scenes/playing.json";
+  constexpr const char* kObstacle = R"({"name": "Box", "components": [{"type": "Obstacles"}]})";
+  data.Write("templates/box.json", kObstacle);
+  data.Write("levels/Level_1.json", R"({"LevelTemplate": {"name": "Track", "children": [
+      {"template": "templates/box.json", "overrides": {"Obstacles": {"ObstacleHealth": 2}}}]}})");
+  data.Write(kPlaying, R"({"nodes": [{"name": "Managers", "components": [
+      {"type": "DPManager", "Levels": "1"}, {"type": "EX_LevelManager"}]}]})");
+  host->Templates().Clear();
+  ASSERT_TRUE(host->LoadSceneFile(kPlaying));
+  ASSERT_EQ(RunningLevelFile(*host), "levels/Level_1.json");
+  const rf::Node* track = host->GetScene().FindRoot("Track");
+  ASSERT_NE(track, nullptr);
+
+  data.Write("templates/box.json", kBox);  // loads, but has no Obstacles to override
+  const auto now = rf::FileWatch::Clock::now();
+  EXPECT_EQ(reload->Poll(*host, kPlaying, now), Result::kNothing);
+  EXPECT_EQ(reload->Poll(*host, kPlaying, now + 1s), Result::kBroken);
+  EXPECT_NE(reload->Error().find("levels/Level_1.json: /LevelTemplate/children/0/overrides"),
+            std::string::npos)
+      << reload->Error();
+  EXPECT_EQ(host->GetScene().FindRoot("Track"), track) << "the running scene was replaced";
+}
+
+// A template placed all over a level breaks every placement: the screen shows a few of them.
+TEST_F(HotReloadTest, TheNoticeShowsTheFirstProblemsAndCountsTheRest) {
+  std::string children;
+  for (int i = 0; i < 10; ++i)
+    children += std::string(i ? "," : "") + R"({"template": "templates/box.json", "name": "B)" +
+                std::to_string(i) + R"(", "overrides": {"Obstacles": {}}})";
+  const std::string level =
+      R"({"LevelTemplate": {"name": "Track", "children": [)" + children + "]}}";
+  EXPECT_EQ(Save("levels/Level_1.json", level), Result::kBroken);  // the box has no Obstacles
+  EXPECT_EQ(std::count(reload->Error().begin(), reload->Error().end(), '\n'), 9);
+  EXPECT_EQ(std::count(reload->Notice().begin(), reload->Notice().end(), '\n'),
+            HotReload::kNoticeLines);
+  EXPECT_NE(reload->Notice().find("and 7 more problems"), std::string::npos) << reload->Notice();
 }
 
 TEST_F(HotReloadTest, FilesOtherThanDataAreIgnored) {
