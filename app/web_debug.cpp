@@ -87,7 +87,8 @@ std::string DebugState(rf::Host& host, int frames, const std::vector<float>& fra
   if (const rf::Overlay* overlay = rf::Overlay::Current())
     state["buttons"] = Buttons(*overlay, host.GetInput().screen_size.y, page_scale);
   state["prefs"] = Prefs(host.Prefs());
-  return state.dump();
+  // Stored strings may hold bytes that are not UTF-8; they are written as U+FFFD, never thrown.
+  return state.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace rowfire::app

@@ -1,13 +1,17 @@
 // The stored values the game reads: any key of the game's key table (and a few it does not
 // know), stored with any type and any value (through the store, or as rows of the file it opens),
-// then the game scene loaded on them and played a
-// little with the operations its buttons call (runs, purchases, level changes, cheats), and the
-// design parameters, the balance, the stats and the upgrade levels read back.
+// then the game loaded on them (its economy managers, or one time in sixteen the whole game
+// scene) and played a little with the operations its buttons call (runs, purchases, level
+// changes, cheats); the design parameters, the balance, the stats and the upgrade levels are read
+// back after each, and the world is dumped at the end.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -21,6 +25,7 @@
 #include "framework/dp_manager.h"
 #include "framework/ex_level_manager.h"
 #include "framework/game_host.h"
+#include "framework/scenario.h"
 #include "level_end/level_end.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/template_library.h"
@@ -30,36 +35,16 @@ namespace {
 
 namespace keys = rowfire::keys;
 
+// The key table, the upgrade families of the shipped IDs (and one ID no entry has), and a few
+// near misses of the family names.
 const std::vector<std::string>& Keys() {
   static const std::vector<std::string> all = [] {
-    std::vector<std::string> k = {keys::kLevel,
-                                  keys::kLevels,
-                                  keys::kLevelEndWallHealths,
-                                  keys::kFinishWallDistance,
-                                  keys::kEndCounter,
-                                  keys::kHighScoreZ,
-                                  keys::kLockedGateMultiplier,
-                                  keys::kGateMultiplier,
-                                  keys::kGateMaxEarn,
-                                  keys::kBaseRate,
-                                  keys::kBaseRange,
-                                  keys::kBaseDamage,
-                                  keys::kWeaponLevel,
-                                  keys::kCurrency,
-                                  keys::kEvolveLevel,
-                                  keys::kShowRw,
-                                  keys::kSoundOn,
-                                  keys::kHapticOn,
-                                  keys::kCheatPanelOn,
-                                  keys::kCheatSpeedBtn,
-                                  keys::kShowAds,
-                                  "Inc",
-                                  "IncLevel",
-                                  "unknown"};
+    std::vector<std::string> k = rowfire::FixedKeyNames();
     for (const char* id : {"Damage", "FireRate", "Range", "Income", "Nope"}) {
       k.push_back(keys::IncLevel(id));
       k.push_back(keys::IncCost(id));
     }
+    for (const char* near : {"Inc", "IncLevel", "IncCost", "level "}) k.push_back(near);
     return k;
   }();
   return all;
@@ -188,22 +173,42 @@ void WriteFile(FuzzedDataProvider& in, const std::filesystem::path& file) {
   }
 }
 
+// What a reader gives must be a value the game can use, whatever the store held.
+void Expect(bool ok, const char* what, double value) {
+  if (ok) return;
+  std::fprintf(stderr, "%s read as %.17g\n", what, value);
+  std::abort();
+}
+
 // Every reader of stored values the game has outside its components' own frames.
 void ReadBack() {
   using namespace rowfire;
-  design::BaseDamage(), design::BaseRate(), design::BaseRange(), design::LockedGateMultiplier();
-  design::GateMultiplier(), design::GateMaxEarn(), design::FinishWallDistance();
-  design::Levels(), design::LevelEndWallHealths(), design::ShowAds();
-  ReadStoredCount(keys::kEvolveLevel);
+  const std::pair<const char*, float (*)()> floats[] = {
+      {"BaseDamage", design::BaseDamage},
+      {"BaseRate", design::BaseRate},
+      {"BaseRange", design::BaseRange},
+      {"LockedGateMultiplier", design::LockedGateMultiplier},
+      {"GateMultiplier", design::GateMultiplier},
+      {"GateMaxEarn", design::GateMaxEarn},
+      {"FinishWallDistance", design::FinishWallDistance}};
+  for (const auto& [name, read] : floats) Expect(std::isfinite(read()), name, read());
+  design::ShowAds();
+  const int evolve = ReadStoredCount(keys::kEvolveLevel);
+  Expect(evolve >= 0 && evolve <= kMaxStoredCount, "evolveLevel", evolve);
+  Expect(rf::Prefs::GetInt(keys::kLevel, 0) >= 0, "level", rf::Prefs::GetInt(keys::kLevel, 0));
   for (const std::string& entry : EX_LevelManager::SplitOrder(design::Levels()))
     EX_LevelManager::IsLevelNumber(entry);
   LevelEnd::ParseWallHealths(design::LevelEndWallHealths());
   if (auto* money = EX_CurrencyManager::Instance()) {
-    MoneyToText(money->Money());
-    MoneyToTextInt(money->Money() * money->IncomeMultiplier());
+    const float balance = money->Money();
+    Expect(std::isfinite(balance) && balance >= 0.0f, "Currency", balance);
+    MoneyToText(balance);
+    MoneyToTextInt(balance * money->IncomeMultiplier());
   }
   if (auto* stats = PlayerStatManager::Instance()) {
-    stats->BulletRate(), stats->BulletRange(), stats->BulletDamage();
+    Expect(std::isfinite(stats->BulletRate()), "BulletRate", stats->BulletRate());
+    Expect(std::isfinite(stats->BulletRange()), "BulletRange", stats->BulletRange());
+    Expect(std::isfinite(stats->BulletDamage()), "BulletDamage", stats->BulletDamage());
     stats->GetGateValue(10.0f), stats->GetFireRateValue(1.0f), stats->dmgMultiplier();
   }
 }
@@ -216,8 +221,35 @@ void LoadEconomy(rf::Host& host) {
     host.Instantiate(*economy);
 }
 
+// Every level but one made the shortest shipped one: the long tracks cost most of a run's time
+// to build, so most inputs play a short one. The longest that the default order does not start
+// with is kept, so inputs that pick it (by the stored level or order) meet every track object.
+void ShortenLevels(const rf::fuzz::ScratchData& data) {
+  namespace fs = std::filesystem;
+  const std::string first =
+      "Level_" + rowfire::EX_LevelManager::SplitOrder(rowfire::dp_defaults::kLevels)[0] + ".json";
+  std::vector<fs::path> levels;
+  for (const auto& entry : fs::directory_iterator(data.Path() / "levels"))
+    if (entry.path().filename().string().starts_with("Level_")) levels.push_back(entry.path());
+  if (levels.size() < 2) return;
+  std::sort(levels.begin(), levels.end(), [](const fs::path& a, const fs::path& b) {
+    return fs::file_size(a) < fs::file_size(b);
+  });
+  bool kept = false;
+  for (size_t i = levels.size(); i-- > 1;) {
+    if (!kept && levels[i].filename() != first) {
+      kept = true;
+      continue;
+    }
+    fs::copy_file(levels.front(), levels[i], fs::copy_options::overwrite_existing);
+  }
+}
+
 struct Fixture {
-  Fixture() { rf::fuzz::QuietLog(); }
+  Fixture() {
+    rf::fuzz::QuietLog();
+    ShortenLevels(data);
+  }
   rf::fuzz::ScratchData data;  // the game may write nothing into the real data folder
 };
 
@@ -253,5 +285,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     host->RunFrames(in.ConsumeIntegralInRange(1, whole_game ? 20 : 3));
     ReadBack();
   }
+  rowfire::DumpWorld(*host).dump();  // as `rowfire run --dump` writes it
   return 0;
 }

@@ -69,6 +69,12 @@ rf::PrefType KeyType(const std::string& key, bool* known) {
   return rule ? rule->type : rf::PrefType::String;
 }
 
+std::vector<std::string> FixedKeyNames() {
+  std::vector<std::string> names;
+  for (const auto& [key, rule] : FixedKeys()) names.push_back(key);
+  return names;
+}
+
 namespace design {
 namespace {
 template <class T, class D>

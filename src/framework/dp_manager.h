@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/singleton.h"
 
@@ -82,6 +83,8 @@ inline constexpr int kMaxStoredCount = 1'000'000;
 std::optional<rf::PrefRule> KeyRule(std::string_view key);
 // The type each key is stored with; String, with `known` false, for keys the game does not use.
 rf::PrefType KeyType(const std::string& key, bool* known = nullptr);
+// Every key of the table by name, sorted; the "Inc" families are not among them.
+std::vector<std::string> FixedKeyNames();
 
 // Design parameters as the game reads them: the stored value, else the DPManager field (its
 // default once the application quits and no manager is given out).

@@ -360,7 +360,9 @@ Json DumpWorld(rf::Host& host) {
   for (const rf::PrefEntry& e : host.Prefs().List())
     std::visit([&](const auto& v) { prefs[e.key] = v; }, e.value);
   world["prefs"] = std::move(prefs);
-  return world;
+  // A hand-edited store (or a name or text made of its values) may hold bytes that are not
+  // UTF-8, which JSON cannot be written with: they become U+FFFD, so a dump always writes out.
+  return Json::parse(world.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void AttachScenarioInput(rf::Host& host, std::shared_ptr<const Scenario> scenario) {

@@ -72,7 +72,7 @@ void RunScenario(rf::Host& host, const Scenario& scenario,
 void AttachScenarioInput(rf::Host& host, std::shared_ptr<const Scenario> scenario);
 
 // The live scene as JSON: every root node tree with components and fields, the preferences,
-// the frame and game time.
+// the frame and game time. Text that is not UTF-8 is written with U+FFFD in its place.
 rf::reflect::Json DumpWorld(rf::Host& host);
 
 // Key names as scripts write them ("Space", "LeftShift", "F1", ...).

@@ -58,6 +58,11 @@ std::vector<int> LevelEnd::ParseWallHealths(const std::string& list) {
                      "\" is not a whole number; that section is left out");
       continue;
     }
+    if (healths.size() == kMaxWallSections) {
+      rf::log::Error("preference \"LevelEndWallHealths\" lists more than " +
+                     std::to_string(kMaxWallSections) + " sections; the rest are left out");
+      break;
+    }
     healths.push_back(value);
   }
   return healths;

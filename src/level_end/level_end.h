@@ -31,8 +31,10 @@ class LevelEnd : public rf::Component {
   void ShowHighScore(float time);
 
   // The wall-health list: comma-separated base-10 integers, empty entries skipped. An entry that
-  // is not an integer is left out, with an error naming the preference.
+  // is not an integer is left out, with an error naming the preference; so is every entry after
+  // the first kMaxWallSections (each section is built at the start of a level).
   static std::vector<int> ParseWallHealths(const std::string& list);
+  static constexpr size_t kMaxWallSections = 256;
 
  private:
   rf::Node* SpawnPiece(const rf::Template& piece);

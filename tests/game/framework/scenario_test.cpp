@@ -84,6 +84,18 @@ TEST(ScenarioRun, DumpsAtTheNamedFramesAndTheEnd) {
   EXPECT_TRUE(last["scene"].is_array());
 }
 
+// A store edited by hand may hold any bytes: the dump is still JSON that can be written out.
+TEST(ScenarioRun, DumpOfAStoreHoldingBytesThatAreNotUtf8IsWritten) {
+  auto host = CreateGameHost({});
+  host->Prefs().SetString("levels", "1,\xff\xfe");
+  host->Prefs().SetString("\xc3", "x");
+  const Json world = DumpWorld(*host);
+  std::string text;
+  ASSERT_NO_THROW(text = world.dump());
+  EXPECT_EQ(world["prefs"]["levels"], "1,\xef\xbf\xbd\xef\xbf\xbd") << "U+FFFD for each";
+  EXPECT_TRUE(world["prefs"].contains("\xef\xbf\xbd"));
+}
+
 // A headless host built with a script runs it as a window does: its input comes before the
 // overlay's, so a click lands on the start panel's button in the frame it happens; its
 // preferences are set before the scene loads.

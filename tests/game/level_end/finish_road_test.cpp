@@ -99,6 +99,16 @@ TEST_F(LevelEndTest, AnEntryThatIsNoNumberIsLeftOutWithAnError) {
   EXPECT_EQ(LevelEnd::ParseWallHealths(" 7 ,8,,-2,2147483648"), (std::vector<int>{7, 8, -2}));
 }
 
+// Each section is built as the level starts: 20,000 of them held the start for 21 s and 540 MB.
+TEST_F(LevelEndTest, AListLongerThanTheRoadTakesIsCutWithAnError) {
+  std::string many;
+  for (int i = 0; i < 20'000; ++i) many += "1,";
+  EXPECT_EQ(LevelEnd::ParseWallHealths(many).size(), LevelEnd::kMaxWallSections);
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "lists more than 256 sections"), 1);
+  EXPECT_EQ(LevelEnd::ParseWallHealths(std::string(255 * 2, ',') + "1").size(), 1u)
+      << "empty entries do not count";
+}
+
 TEST_F(LevelEndTest, ArmourAndTheEndCounterRaiseWallHealth) {
   struct Case {
     bool armour;
