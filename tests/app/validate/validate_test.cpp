@@ -84,6 +84,13 @@ Found FindNode(Json& node, const std::string& name, const std::string& pointer =
   return {};
 }
 
+void RemoveComponents(Json& node, const std::string& type) {
+  Json kept = Json::array();
+  for (const Json& c : node["components"])
+    if (c.value("type", "") != type) kept.push_back(c);
+  node["components"] = kept;
+}
+
 struct Expected {
   std::string file, pointer, reason;  // reason: a part of the message
 };
@@ -241,6 +248,15 @@ TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
                              {{"CollectableController", fields}}),
                       Placed("templates/track/weapon_door.json", "Door")});
   };
+  // The crate template edited; problems are reported at its CollectableController.
+  auto crate_template = [](const ShippedCopy& data, const std::function<void(Json&)>& edit,
+                           const std::string& field, const std::string& reason) {
+    const std::string file = "templates/track/crate_small.json";
+    data.Edit(file, edit);
+    Json tree = data.Read(file);
+    const std::string at = FindComponent(tree, "CollectableController").pointer;
+    return Expected{file, field.empty() ? at : at + "/" + field, reason};
+  };
   ExpectReported({
       {"crates need a weapon door",
        [&](const ShippedCopy& data) {
@@ -295,6 +311,38 @@ TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
        [&](const ShippedCopy& data) {
          crate_with(data, {{"_weaponLevel", -1}});
          return Expected{kLevel, crate + "/_weaponLevel", "_weaponLevel is negative"};
+       }},
+      {"a crate's pieces start hidden",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data, [](Json& t) { (*FindNode(t, "Shattered").json)["active"] = true; },
+             "_platformShattered", "must start inactive");
+       }},
+      {"a crate's pieces burst away under physics",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data,
+             [](Json& t) {
+               Json& piece = (*FindNode(t, "Shattered").json)["children"][0];
+               RemoveComponents(piece, "Rigidbody");
+             },
+             "_platformShattered", "has no physics body");
+       }},
+      {"bullets hit a crate's own collider",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data, [](Json& t) { RemoveComponents(t, "BoxCollider"); }, "",
+             "the crate's node has no collider");
+       }},
+      {"a crate's health shows in a display it can hide",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data,
+             [](Json& t) {
+               t["components"].push_back({{"type", "WorldText"}});
+               (*FindComponent(t, "CollectableController").json)["_currentHealthText"] = ".";
+             },
+             "_currentHealthText", "has no parent");
        }},
       {"a platform shows the material of its direction",
        [&](const ShippedCopy& data) {
@@ -484,6 +532,13 @@ TEST(ValidateTest, GunsHaveTheModelsTheirLevelsPick) {
          return Expected{bullet, FindComponent(tree, "BulletBehaviour").pointer,
                          "has gravity or drag"};
        }},
+      {"bullets that hit a waiting gun enter its own node",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, gun, "WeaponController", "_hitCollider",
+             [](Json& w) { w["_hitCollider"] = "Models/SMG/MagazineHolder/Magazine"; },
+             "not on the gun's own node");
+       }},
       {"the row's first gun fires from the start",
        [&](const ShippedCopy& data) {
          std::string pointer;
@@ -624,6 +679,12 @@ TEST(ValidateTest, TheUpgradeListHoldsEachUpgradeOnceAndThePanelBuysOnlyThose) {
            pointer = button.pointer + "/onClick/0";
          });
          return Expected{game, pointer, "buys the upgrade \"Speed\""};
+       }},
+      {"the balance shows where a row plays",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, game, "EX_CurrencyManager", "MoneyText",
+             [](Json& m) { m["MoneyText"] = nullptr; }, "MoneyText names nothing");
        }},
       {"each weapon list holds an entry wherever another does",
        [&](const ShippedCopy& data) {
