@@ -236,32 +236,18 @@ TEST(ValidateTest, GatesShowWhatTheirKindNeedsAndCloseWithTheirNeighbours) {
   });
 }
 
-TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
+TEST(ValidateTest, DoorsAndTrackObjectsHaveWhatTheyCount) {
   const std::string door = std::string(kTrack) + "/overrides/WeaponDoorController";
-  const std::string crate = std::string(kTrack) + "/overrides/CollectableController";
   auto door_with = [](const ShippedCopy& data, const Json& fields) {
     WriteLevel(data, {Placed("templates/track/weapon_door.json", "Door",
                              {{"WeaponDoorController", fields}})});
-  };
-  auto crate_with = [](const ShippedCopy& data, const Json& fields) {
-    WriteLevel(data, {Placed("templates/track/crate_small.json", "Crate",
-                             {{"CollectableController", fields}}),
-                      Placed("templates/track/weapon_door.json", "Door")});
-  };
-  // The crate template edited; problems are reported at its CollectableController.
-  auto crate_template = [](const ShippedCopy& data, const std::function<void(Json&)>& edit,
-                           const std::string& field, const std::string& reason) {
-    const std::string file = "templates/track/crate_small.json";
-    data.Edit(file, edit);
-    Json tree = data.Read(file);
-    const std::string at = FindComponent(tree, "CollectableController").pointer;
-    return Expected{file, field.empty() ? at : at + "/" + field, reason};
   };
   ExpectReported({
       {"crates need a weapon door",
        [&](const ShippedCopy& data) {
          WriteLevel(data, {Placed("templates/track/crate_small.json", "Crate")});
-         return Expected{kLevel, crate, "a level with crates needs a weapon door"};
+         return Expected{kLevel, std::string(kTrack) + "/overrides/CollectableController",
+                         "a level with crates needs a weapon door"};
        }},
       {"a gun waiting on the track starts in Idle",
        [&](const ShippedCopy& data) {
@@ -297,11 +283,56 @@ TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
          door_with(data, {{"_maxBulletCount", 100000}});
          return Expected{kLevel, door + "/_bulletSpawnPoint/0", "for 100000 bullets"};
        }},
+      {"the row passes a gun door by its tag",
+       [&](const ShippedCopy& data) {
+         const std::string file = "templates/track/weapon_door.json";
+         std::string pointer;
+         data.Edit(file, [&](Json& tree) {
+           pointer = FindComponent(tree, "WeaponDoorGunDoorController").pointer;
+           const std::string node = pointer.substr(0, pointer.rfind("/components/"));
+           tree[Json::json_pointer(node)]["tag"] = "Untagged";
+         });
+         return Expected{file, pointer, "tagged \"Untagged\", not \"WeaponDoor\""};
+       }},
       {"a door has its racks, doors and shredder (the runtime's own list)",
        [&](const ShippedCopy& data) {
          door_with(data, {{"_shredder", nullptr}});
          return Expected{kLevel, door + "/_shredder", "needs _shredder"};
        }},
+      {"a platform shows the material of its direction",
+       [&](const ShippedCopy& data) {
+         WriteLevel(data, {Placed("templates/track/platform_forward.json", "Belt",
+                                  {{"Platforms", {{"BfMaterial", nullptr}}}})});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/Platforms/BfMaterial",
+                         "BfMaterial names nothing"};
+       }},
+      {"an obstacle that sinks takes at least one touch",
+       [&](const ShippedCopy& data) {
+         WriteLevel(data, {Placed("templates/track/obstacle_wall.json", "Wall",
+                                  {{"Obstacles", {{"ObstacleHealth", 0}}}})});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/Obstacles/ObstacleHealth",
+                         "ObstacleHealth is 0"};
+       }},
+  });
+}
+
+TEST(ValidateTest, CratesHaveHealthPiecesAndAGunToRelease) {
+  const std::string crate = std::string(kTrack) + "/overrides/CollectableController";
+  auto crate_with = [](const ShippedCopy& data, const Json& fields) {
+    WriteLevel(data, {Placed("templates/track/crate_small.json", "Crate",
+                             {{"CollectableController", fields}}),
+                      Placed("templates/track/weapon_door.json", "Door")});
+  };
+  // The crate template edited; problems are reported at its CollectableController.
+  auto crate_template = [](const ShippedCopy& data, const std::function<void(Json&)>& edit,
+                           const std::string& field, const std::string& reason) {
+    const std::string file = "templates/track/crate_small.json";
+    data.Edit(file, edit);
+    Json tree = data.Read(file);
+    const std::string at = FindComponent(tree, "CollectableController").pointer;
+    return Expected{file, field.empty() ? at : at + "/" + field, reason};
+  };
+  ExpectReported({
       {"a crate has health",
        [&](const ShippedCopy& data) {
          crate_with(data, {{"_maxHealth", 0}});
@@ -334,6 +365,25 @@ TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
              data, [](Json& t) { RemoveComponents(t, "BoxCollider"); }, "",
              "the crate's node has no collider");
        }},
+      {"a crate's platform holds its gun first",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data,
+             [](Json& t) {
+               (*FindComponent(t, "CollectableController").json)["_platform"] = "Bullets";
+             },
+             "_platform", "the first child of _platform is not a gun");
+       }},
+      {"every bullet of the pile can ride to a shredder",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data,
+             [](Json& t) {
+               RemoveComponents((*FindNode(t, "Bullets").json)["children"][0],
+                                "CollectableBulletController");
+             },
+             "_bullets", "has no CollectableBulletController");
+       }},
       {"a crate's health shows in a display it can hide",
        [&](const ShippedCopy& data) {
          return crate_template(
@@ -343,20 +393,6 @@ TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
                (*FindComponent(t, "CollectableController").json)["_currentHealthText"] = ".";
              },
              "_currentHealthText", "has no parent");
-       }},
-      {"a platform shows the material of its direction",
-       [&](const ShippedCopy& data) {
-         WriteLevel(data, {Placed("templates/track/platform_forward.json", "Belt",
-                                  {{"Platforms", {{"BfMaterial", nullptr}}}})});
-         return Expected{kLevel, std::string(kTrack) + "/overrides/Platforms/BfMaterial",
-                         "BfMaterial names nothing"};
-       }},
-      {"an obstacle that sinks takes at least one touch",
-       [&](const ShippedCopy& data) {
-         WriteLevel(data, {Placed("templates/track/obstacle_wall.json", "Wall",
-                                  {{"Obstacles", {{"ObstacleHealth", 0}}}})});
-         return Expected{kLevel, std::string(kTrack) + "/overrides/Obstacles/ObstacleHealth",
-                         "ObstacleHealth is 0"};
        }},
   });
 }
