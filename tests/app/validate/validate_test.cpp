@@ -294,6 +294,20 @@ TEST(ValidateTest, DoorsAndTrackObjectsHaveWhatTheyCount) {
          });
          return Expected{file, pointer, "tagged \"Untagged\", not \"WeaponDoor\""};
        }},
+      {"a rack fills with at least one bullet",
+       [&](const ShippedCopy& data) {
+         door_with(data, {{"_maxBulletCount", 0}});
+         return Expected{kLevel, door + "/_maxBulletCount", "_maxBulletCount is 0"};
+       }},
+      {"a side-to-side obstacle has the shape it moves",
+       [&](const ShippedCopy& data) {
+         WriteLevel(
+             data,
+             {Placed("templates/track/obstacle_side_to_side.json", "Sweeper",
+                     {{"ObstacleRL", {{"Wall", false}, {"Spike", true}, {"SpikeObs", nullptr}}}})});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/ObstacleRL/SpikeObs",
+                         "SpikeObs names nothing, and Spike is set"};
+       }},
       {"a door has its racks, doors and shredder (the runtime's own list)",
        [&](const ShippedCopy& data) {
          door_with(data, {{"_shredder", nullptr}});
@@ -475,6 +489,25 @@ TEST(ValidateTest, EveryLevelOfTheOrderHasAFileAndAFinishRoad) {
          });
          return Expected{"templates/finish/road.json", pointer, "WallRenderers holds 1 renderer"};
        }},
+      {"guns find a wall by its tag",
+       [&](const ShippedCopy& data) {
+         const std::string file = "templates/finish/road.json";
+         std::string pointer;
+         data.Edit(file, [&](Json& tree) {
+           pointer = FindComponent(tree, "FinWall").pointer;
+           tree[Json::json_pointer(pointer.substr(0, pointer.rfind("/components/")))]["tag"] =
+               "Untagged";
+         });
+         return Expected{file, pointer, "tagged \"Untagged\", not \"FinWall\""};
+       }},
+      {"a road section carries walls",
+       [&](const ShippedCopy& data) {
+         Json finish = Finish();
+         finish["components"][0]["FinRoadTemplate"] = "templates/finish/line.json";
+         WriteLevel(data, {}, finish);
+         return Expected{kLevel, road + "/FinRoadTemplate",
+                         "road section templates/finish/line.json has no walls in its group"};
+       }},
       {"the wall healths are whole numbers",
        [&](const ShippedCopy& data) {
          std::string pointer;
@@ -575,6 +608,19 @@ TEST(ValidateTest, GunsHaveTheModelsTheirLevelsPick) {
              [](Json& w) { w["_hitCollider"] = "Models/SMG/MagazineHolder/Magazine"; },
              "not on the gun's own node");
        }},
+      {"a gun fires through its animator",
+       [&](const ShippedCopy& data) {
+         data.Edit(gun, [](Json& tree) { RemoveComponents(tree, "GunAnimator"); });
+         Json tree = data.Read(gun);
+         return Expected{gun, FindComponent(tree, "WeaponController").pointer,
+                         "no GunAnimator to fire it"};
+       }},
+      {"a bullet moves",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, "templates/bullet.json", "BulletBehaviour", "bulletSpeed",
+             [](Json& b) { b["bulletSpeed"] = 0; }, "bulletSpeed must be above 0");
+       }},
       {"the row's first gun fires from the start",
        [&](const ShippedCopy& data) {
          std::string pointer;
@@ -648,6 +694,12 @@ TEST(ValidateTest, TheGameManagerHoldsWhatGunsAndGatesRead) {
          return Expected{popup, FindComponent(tree, "EvolveText").pointer,
                          "it sits on the popup's root"};
        }},
+      {"the camera rig names the camera it poses",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, game, "EX_CameraManager", "Camera", [](Json& cam) { cam["Camera"] = nullptr; },
+             "Camera names nothing");
+       }},
       {"the camera has a pose for each of its states",
        [&](const ShippedCopy& data) {
          return EditComponent(
@@ -687,6 +739,20 @@ TEST(ValidateTest, TheUpgradeListHoldsEachUpgradeOnceAndThePanelBuysOnlyThose) {
          Expected e = upgrades(
              data, "", [&](Json& m) { entry(m, "Damage")["fillBar"] = nullptr; },
              "the \"Damage\" upgrade needs a fillBar");
+         Json scene = data.Read(game);
+         Json& m = *FindComponent(scene, "EX_IncrementalManager").json;
+         for (size_t i = 0; i < m["IncrementalList"].size(); ++i)
+           if (m["IncrementalList"][i]["ID"] == "Damage")
+             e.pointer += "/IncrementalList/" + std::to_string(i) + "/fillBar";
+         return e;
+       }},
+      {"each segment of the \"Damage\" bar has an image to colour",
+       [&](const ShippedCopy& data) {
+         Expected e = upgrades(
+             data, "", [](Json&) {}, "bar segment \"Segment0\" has no image");
+         data.Edit(game, [](Json& scene) {
+           RemoveComponents((*FindNode(scene, "Segment0").json)["children"][0], "UiImage");
+         });
          Json scene = data.Read(game);
          Json& m = *FindComponent(scene, "EX_IncrementalManager").json;
          for (size_t i = 0; i < m["IncrementalList"].size(); ++i)
