@@ -5,6 +5,7 @@
 #include "economy/ex_currency_manager.h"
 #include "feedback/particle_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/object_pool.h"
 #include "framework/time_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/host.h"
@@ -62,18 +63,27 @@ void WeaponController::OnTriggerEnter(rf::Collider& other) {
   }
 }
 
+// Lent by the pool when the pool keeps money texts: pickups come in bursts at the finish.
+void WeaponController::ShowMoneyText(const EX_GameManager& game, const rf::Template& text) {
+  rf::Node* self = GetNode();
+  const rf::Vec3 at = self->Position() + rf::Vec3(0.0f, kMoneyTextHeight, 0.0f);
+  const rf::Quat upright(1.0f, 0.0f, 0.0f, 0.0f);
+  if (ObjectPool* pool = ObjectPool::Instance()) {
+    if (rf::Node* popup = pool->GetPooledObject(game.moneyText, at, upright, self)) {
+      pool->ReturnToPool(popup, kMoneyTextLife);
+      return;
+    }
+  }
+  rf::Host& host = rf::Host::Current();
+  host.GetScene().Destroy(host.Instantiate(text, at, upright, self), kMoneyTextLife);
+}
+
 void WeaponController::PickUpMoney(rf::Collider& money) {
   money.SetEnabled(false);
   rf::Audio::Play(rf::Sfx::Coin);
-  rf::Host& host = rf::Host::Current();
-  rf::Node* self = GetNode();
   const EX_GameManager* game = EX_GameManager::Instance();
-  if (const rf::Template* text = game ? game->moneyText.asset.get() : nullptr) {
-    rf::Node* popup =
-        host.Instantiate(*text, self->Position() + rf::Vec3(0.0f, kMoneyTextHeight, 0.0f),
-                         rf::Quat(1.0f, 0.0f, 0.0f, 0.0f), self);
-    host.GetScene().Destroy(popup, kMoneyTextLife);
-  }
+  if (const rf::Template* text = game ? game->moneyText.asset.get() : nullptr)
+    ShowMoneyText(*game, *text);
   if (auto* currency = EX_CurrencyManager::Instance()) currency->EarnInGameMoney(kMoneyPerPiece);
   rf::Node* piece = money.GetNode();
   const rf::Vec3 at = piece->Position();

@@ -30,9 +30,12 @@ class ParticleBurst;
 class TextLabel;
 class UiImage;
 class MeshRenderer;
+class Template;
 }  // namespace rf
 
 namespace rowfire {
+
+class EX_GameManager;
 
 class WeaponController : public rf::Component,
                          public ICollectable,
@@ -140,6 +143,7 @@ class WeaponController : public rf::Component,
  private:
   void SlideBarrel();
   void PickUpMoney(rf::Collider& money);
+  void ShowMoneyText(const EX_GameManager& game, const rf::Template& text);
   void SetFillBar();
   void SetLevelText(int level);
   void LoadAttachment();

@@ -297,7 +297,9 @@ scene = {
                 {"template": "templates/effects/bullet_hit.json", "poolSize": 160},
                 {"template": "templates/effects/obstacle_hit.json", "poolSize": 6},
                 {"template": "templates/effects/money_collect.json", "poolSize": 20},
-                {"template": "templates/effects/gate_pass.json", "poolSize": 4}]}]},
+                {"template": "templates/effects/gate_pass.json", "poolSize": 4},
+                {"template": "templates/popups/gate_popup.json", "poolSize": 4},
+                {"template": "templates/popups/money_popup.json", "poolSize": 12}]}]},
             {"name": "ParticleManager", "components": [
                 {"type": "ParticleManager",
                  "BulletHitParticle": "templates/effects/bullet_hit.json",
