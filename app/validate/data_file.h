@@ -58,8 +58,8 @@ class DataFile {
   FileKind kind_ = FileKind::kTemplate;
   std::string path_;
   Json json_;
-  std::unique_ptr<rf::Node> owned_;           // scenes and inline level tracks
-  std::shared_ptr<const rf::Template> kept_;  // templates and level tracks given by path
+  std::unique_ptr<rf::Node> owned_;           // scenes
+  std::shared_ptr<const rf::Template> kept_;  // templates and level tracks
   const rf::Node* root_ = nullptr;
   std::map<const rf::Node*, std::string> own_;
   std::map<const rf::Node*, Placement> placed_;

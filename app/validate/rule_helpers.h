@@ -24,6 +24,12 @@ void NeedEntries(const std::vector<R>& refs, const std::string& field, const std
                      field + " entry " + std::to_string(i) + " names nothing, and " + use});
 }
 
+inline bool HasCollider(const rf::Node& node) {
+  for (const auto& c : node.Components())
+    if (dynamic_cast<const rf::Collider*>(c.get())) return true;
+  return false;
+}
+
 inline bool HasTrigger(const rf::Node& node) {
   for (const auto& c : node.Components())
     if (const auto* collider = dynamic_cast<const rf::Collider*>(c.get()))

@@ -3,11 +3,13 @@
 #include <set>
 
 #include "app/validate/rule_helpers.h"
+#include "economy/ex_currency_manager.h"
 #include "economy/player_stat_manager.h"
 #include "framework/dp_manager.h"
 #include "framework/ex_level_manager.h"
 #include "level_end/level_end.h"
 #include "platform/core/resources.h"
+#include "platform/render/text_label.h"
 #include "player/camera_manager.h"
 #include "player/player_controller.h"
 
@@ -100,7 +102,8 @@ void AddSceneRules(ComponentRules& rules) {
   rules.On<CM>(&Camera);
 }
 
-// The damage multiplier counts the guns of the PlayerController beside the stats.
+// The damage multiplier counts the guns of the PlayerController beside the stats; where a row
+// plays, the balance shows in a display that slides in and out.
 void CheckSceneFile(const DataFile& file, Report& report) {
   std::vector<PlayerStatManager*> stats;
   file.Root().GetComponentsInChildren(stats, true);
@@ -110,6 +113,18 @@ void CheckSceneFile(const DataFile& file, Report& report) {
                 {"",
                  "it sits beside the row's PlayerController, whose guns set the damage "
                  "multiplier, and its node has none"});
+  if (!First<PlayerController>(file.Root())) return;
+  std::vector<EX_CurrencyManager*> money;
+  file.Root().GetComponentsInChildren(money, true);
+  for (const EX_CurrencyManager* m : money) {
+    if (!m->MoneyText)
+      report.At(file, *m, {"MoneyText", "MoneyText names nothing, and the balance shows there"});
+    else if (!m->MoneyText->GetNode()->Parent())
+      report.At(file, *m,
+                {"MoneyText",
+                 "MoneyText has no parent to slide in and out as the "
+                 "money display"});
+  }
 }
 
 void CheckLevelOrder(const DataSet& data, Report& report) {

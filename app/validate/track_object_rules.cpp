@@ -1,6 +1,7 @@
 // Weapon doors, crates, platforms and obstacles: what each needs of its own fields and nodes, and
 // what a level with crates needs of the rest of its track.
 #include "app/validate/rule_helpers.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_label.h"
 #include "track/collectable_bullet_controller.h"
@@ -88,6 +89,21 @@ void Crate(const CollectableController& c, Findings& out) {
     out.push_back({"_weaponLevel",
                    "_weaponLevel is negative; it is the gun's level and the bullets' colour "
                    "index, from 0"});
+  if (!HasCollider(*c.GetNode())) out.push_back({"", "the crate's node has no collider to shoot"});
+  if (const rf::Node* pieces = c._platformShattered.Get()) {
+    if (pieces->ActiveSelf())
+      out.push_back({"_platformShattered",
+                     "_platformShattered must start inactive; it shows "
+                     "when the crate breaks"});
+    for (const auto& piece : pieces->Children())
+      if (!piece->GetComponent<rf::Rigidbody>())
+        out.push_back({"_platformShattered",
+                       "piece \"" + piece->Name() + "\" has no physics body to burst away with"});
+  }
+  if (c._currentHealthText && !c._currentHealthText->GetNode()->Parent())
+    out.push_back({"_currentHealthText",
+                   "_currentHealthText has no parent to hide as the "
+                   "health display"});
   const rf::Node* platform = c._platform.Get();
   if (platform &&
       (!platform->ChildCount() || !platform->Child(0)->GetComponent<WeaponController>()))

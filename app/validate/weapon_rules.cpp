@@ -73,6 +73,11 @@ void Gun(const W& gun, Findings& out) {
   if (gun._fillbar && !gun._fillbar->GetNode()->Parent())
     out.push_back({"_fillbar", "_fillbar has no parent to show and hide as the bar"});
   NeedRef(gun._hitCollider, "_hitCollider", "the row's bullets hit a waiting gun there", out);
+  // A bullet finds the gun's Hit on the node of the collider it entered.
+  if (gun._hitCollider && gun._hitCollider->GetNode() != gun.GetNode())
+    out.push_back({"_hitCollider", "_hitCollider is on \"" + gun._hitCollider->GetNode()->Name() +
+                                       "\", not on the gun's own node, so bullets that enter "
+                                       "it do not find the gun"});
   if (gun._currentLevel < 0)
     out.push_back({"_currentLevel",
                    "_currentLevel is negative; a level picks a model, a texture row and a bullet "

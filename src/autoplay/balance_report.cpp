@@ -138,7 +138,6 @@ std::string Html(const std::vector<BalanceRow>& rows, const fs::path& plots,
   if (!no_plots.empty()) html += "<p><strong>" + no_plots + "</strong></p>\n";
   for (const Metric& m : kMetrics) {
     if (!no_plots.empty()) break;
-    html += fmt::format("<h2>{}</h2>\n", m.title);
     const std::string svg = ReadFile(plots / (std::string(m.file) + ".svg"));
     const size_t start = svg.find("<svg");  // the XML prologue has no place inside HTML
     html += (start == std::string::npos ? svg : svg.substr(start)) + "\n";

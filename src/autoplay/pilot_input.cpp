@@ -10,7 +10,8 @@ namespace {
 
 // Where the finger goes down: the middle of the lower half, clear of every control in a run.
 constexpr float kPressX = 0.5f, kPressY = 0.3f;
-constexpr float kGain = 6.0f;  // sideways speed asked per unit of distance to the target
+constexpr float kEdge = 0.05f;  // of the screen's width
+constexpr float kGain = 6.0f;   // sideways speed asked per unit of distance to the target
 constexpr float kMaxSpeed = 12.0f;
 constexpr float kCloseEnough = 0.05f;
 constexpr const char* kStartCall = "EX_GameManager.StartGame";
@@ -47,7 +48,10 @@ void PilotInput::Hold(rf::InputState& in, float dx) {
     pointer_ = rf::Vec2(kPressX, kPressY) * in.screen_size;
     in.pointer_down = true;
   }
-  pointer_.x += dx;
+  // A finger that reaches the edge of the screen lifts and swipes again from the middle.
+  const float x = pointer_.x + dx;
+  if (x < kEdge * in.screen_size.x || x > (1.0f - kEdge) * in.screen_size.x) return Release(in);
+  pointer_.x = x;
   in.pointer_held = true;
   in.pointer_position = pointer_;
   in.touch_count += 1;

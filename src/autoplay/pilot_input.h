@@ -1,6 +1,7 @@
 #pragma once
 // The autopilot's hands: a host input module that presses start once and then drags the
-// pointer sideways the way a player's swipe does, towards the x its pilot picks each frame.
+// pointer sideways the way a player's swipe does, towards the x its pilot picks each frame; at
+// the edge of the screen the finger lifts and starts a new swipe.
 #include "autoplay/pilot.h"
 #include "autoplay/track_view.h"
 #include "platform/host.h"

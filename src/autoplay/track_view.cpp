@@ -30,8 +30,10 @@ constexpr float kSpeedSmoothing = 0.3f;
 // How quickly the remembered filling speed of a rack follows what is seen; racks fill in
 // bursts, so slowly.
 constexpr float kFillSmoothing = 0.02f;
-// Frames between searches of the whole scene for track objects.
-constexpr int kRescanFrames = 120;
+// Frames between searches of the whole scene for track objects. A level's objects all exist
+// from its load (released guns were in their crate or door); the search only guards against
+// anything spawned later.
+constexpr int kRescanFrames = 600;
 
 struct Box {
   rf::Vec3 lo{1e9f}, hi{-1e9f};

@@ -84,6 +84,13 @@ Found FindNode(Json& node, const std::string& name, const std::string& pointer =
   return {};
 }
 
+void RemoveComponents(Json& node, const std::string& type) {
+  Json kept = Json::array();
+  for (const Json& c : node["components"])
+    if (c.value("type", "") != type) kept.push_back(c);
+  node["components"] = kept;
+}
+
 struct Expected {
   std::string file, pointer, reason;  // reason: a part of the message
 };
@@ -229,23 +236,18 @@ TEST(ValidateTest, GatesShowWhatTheirKindNeedsAndCloseWithTheirNeighbours) {
   });
 }
 
-TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
+TEST(ValidateTest, DoorsAndTrackObjectsHaveWhatTheyCount) {
   const std::string door = std::string(kTrack) + "/overrides/WeaponDoorController";
-  const std::string crate = std::string(kTrack) + "/overrides/CollectableController";
   auto door_with = [](const ShippedCopy& data, const Json& fields) {
     WriteLevel(data, {Placed("templates/track/weapon_door.json", "Door",
                              {{"WeaponDoorController", fields}})});
-  };
-  auto crate_with = [](const ShippedCopy& data, const Json& fields) {
-    WriteLevel(data, {Placed("templates/track/crate_small.json", "Crate",
-                             {{"CollectableController", fields}}),
-                      Placed("templates/track/weapon_door.json", "Door")});
   };
   ExpectReported({
       {"crates need a weapon door",
        [&](const ShippedCopy& data) {
          WriteLevel(data, {Placed("templates/track/crate_small.json", "Crate")});
-         return Expected{kLevel, crate, "a level with crates needs a weapon door"};
+         return Expected{kLevel, std::string(kTrack) + "/overrides/CollectableController",
+                         "a level with crates needs a weapon door"};
        }},
       {"a gun waiting on the track starts in Idle",
        [&](const ShippedCopy& data) {
@@ -281,20 +283,35 @@ TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
          door_with(data, {{"_maxBulletCount", 100000}});
          return Expected{kLevel, door + "/_bulletSpawnPoint/0", "for 100000 bullets"};
        }},
+      {"the row passes a gun door by its tag",
+       [&](const ShippedCopy& data) {
+         const std::string file = "templates/track/weapon_door.json";
+         std::string pointer;
+         data.Edit(file, [&](Json& tree) {
+           pointer = FindComponent(tree, "WeaponDoorGunDoorController").pointer;
+           const std::string node = pointer.substr(0, pointer.rfind("/components/"));
+           tree[Json::json_pointer(node)]["tag"] = "Untagged";
+         });
+         return Expected{file, pointer, "tagged \"Untagged\", not \"WeaponDoor\""};
+       }},
+      {"a rack fills with at least one bullet",
+       [&](const ShippedCopy& data) {
+         door_with(data, {{"_maxBulletCount", 0}});
+         return Expected{kLevel, door + "/_maxBulletCount", "_maxBulletCount is 0"};
+       }},
+      {"a side-to-side obstacle has the shape it moves",
+       [&](const ShippedCopy& data) {
+         WriteLevel(
+             data,
+             {Placed("templates/track/obstacle_side_to_side.json", "Sweeper",
+                     {{"ObstacleRL", {{"Wall", false}, {"Spike", true}, {"SpikeObs", nullptr}}}})});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/ObstacleRL/SpikeObs",
+                         "SpikeObs names nothing, and Spike is set"};
+       }},
       {"a door has its racks, doors and shredder (the runtime's own list)",
        [&](const ShippedCopy& data) {
          door_with(data, {{"_shredder", nullptr}});
          return Expected{kLevel, door + "/_shredder", "needs _shredder"};
-       }},
-      {"a crate has health",
-       [&](const ShippedCopy& data) {
-         crate_with(data, {{"_maxHealth", 0}});
-         return Expected{kLevel, crate + "/_maxHealth", "_maxHealth is 0"};
-       }},
-      {"a crate's gun level and bullet colour index is not negative",
-       [&](const ShippedCopy& data) {
-         crate_with(data, {{"_weaponLevel", -1}});
-         return Expected{kLevel, crate + "/_weaponLevel", "_weaponLevel is negative"};
        }},
       {"a platform shows the material of its direction",
        [&](const ShippedCopy& data) {
@@ -309,6 +326,87 @@ TEST(ValidateTest, DoorsCratesAndWaitingGunsHaveWhatTheyCount) {
                                   {{"Obstacles", {{"ObstacleHealth", 0}}}})});
          return Expected{kLevel, std::string(kTrack) + "/overrides/Obstacles/ObstacleHealth",
                          "ObstacleHealth is 0"};
+       }},
+  });
+}
+
+TEST(ValidateTest, CratesHaveHealthPiecesAndAGunToRelease) {
+  const std::string crate = std::string(kTrack) + "/overrides/CollectableController";
+  auto crate_with = [](const ShippedCopy& data, const Json& fields) {
+    WriteLevel(data, {Placed("templates/track/crate_small.json", "Crate",
+                             {{"CollectableController", fields}}),
+                      Placed("templates/track/weapon_door.json", "Door")});
+  };
+  // The crate template edited; problems are reported at its CollectableController.
+  auto crate_template = [](const ShippedCopy& data, const std::function<void(Json&)>& edit,
+                           const std::string& field, const std::string& reason) {
+    const std::string file = "templates/track/crate_small.json";
+    data.Edit(file, edit);
+    Json tree = data.Read(file);
+    const std::string at = FindComponent(tree, "CollectableController").pointer;
+    return Expected{file, field.empty() ? at : at + "/" + field, reason};
+  };
+  ExpectReported({
+      {"a crate has health",
+       [&](const ShippedCopy& data) {
+         crate_with(data, {{"_maxHealth", 0}});
+         return Expected{kLevel, crate + "/_maxHealth", "_maxHealth is 0"};
+       }},
+      {"a crate's gun level and bullet colour index is not negative",
+       [&](const ShippedCopy& data) {
+         crate_with(data, {{"_weaponLevel", -1}});
+         return Expected{kLevel, crate + "/_weaponLevel", "_weaponLevel is negative"};
+       }},
+      {"a crate's pieces start hidden",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data, [](Json& t) { (*FindNode(t, "Shattered").json)["active"] = true; },
+             "_platformShattered", "must start inactive");
+       }},
+      {"a crate's pieces burst away under physics",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data,
+             [](Json& t) {
+               Json& piece = (*FindNode(t, "Shattered").json)["children"][0];
+               RemoveComponents(piece, "Rigidbody");
+             },
+             "_platformShattered", "has no physics body");
+       }},
+      {"bullets hit a crate's own collider",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data, [](Json& t) { RemoveComponents(t, "BoxCollider"); }, "",
+             "the crate's node has no collider");
+       }},
+      {"a crate's platform holds its gun first",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data,
+             [](Json& t) {
+               (*FindComponent(t, "CollectableController").json)["_platform"] = "Bullets";
+             },
+             "_platform", "the first child of _platform is not a gun");
+       }},
+      {"every bullet of the pile can ride to a shredder",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data,
+             [](Json& t) {
+               RemoveComponents((*FindNode(t, "Bullets").json)["children"][0],
+                                "CollectableBulletController");
+             },
+             "_bullets", "has no CollectableBulletController");
+       }},
+      {"a crate's health shows in a display it can hide",
+       [&](const ShippedCopy& data) {
+         return crate_template(
+             data,
+             [](Json& t) {
+               t["components"].push_back({{"type", "WorldText"}});
+               (*FindComponent(t, "CollectableController").json)["_currentHealthText"] = ".";
+             },
+             "_currentHealthText", "has no parent");
        }},
   });
 }
@@ -390,6 +488,25 @@ TEST(ValidateTest, EveryLevelOfTheOrderHasAFileAndAFinishRoad) {
            pointer = wall.pointer + "/WallRenderers";
          });
          return Expected{"templates/finish/road.json", pointer, "WallRenderers holds 1 renderer"};
+       }},
+      {"guns find a wall by its tag",
+       [&](const ShippedCopy& data) {
+         const std::string file = "templates/finish/road.json";
+         std::string pointer;
+         data.Edit(file, [&](Json& tree) {
+           pointer = FindComponent(tree, "FinWall").pointer;
+           tree[Json::json_pointer(pointer.substr(0, pointer.rfind("/components/")))]["tag"] =
+               "Untagged";
+         });
+         return Expected{file, pointer, "tagged \"Untagged\", not \"FinWall\""};
+       }},
+      {"a road section carries walls",
+       [&](const ShippedCopy& data) {
+         Json finish = Finish();
+         finish["components"][0]["FinRoadTemplate"] = "templates/finish/line.json";
+         WriteLevel(data, {}, finish);
+         return Expected{kLevel, road + "/FinRoadTemplate",
+                         "road section templates/finish/line.json has no walls in its group"};
        }},
       {"the wall healths are whole numbers",
        [&](const ShippedCopy& data) {
@@ -484,6 +601,26 @@ TEST(ValidateTest, GunsHaveTheModelsTheirLevelsPick) {
          return Expected{bullet, FindComponent(tree, "BulletBehaviour").pointer,
                          "has gravity or drag"};
        }},
+      {"bullets that hit a waiting gun enter its own node",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, gun, "WeaponController", "_hitCollider",
+             [](Json& w) { w["_hitCollider"] = "Models/SMG/MagazineHolder/Magazine"; },
+             "not on the gun's own node");
+       }},
+      {"a gun fires through its animator",
+       [&](const ShippedCopy& data) {
+         data.Edit(gun, [](Json& tree) { RemoveComponents(tree, "GunAnimator"); });
+         Json tree = data.Read(gun);
+         return Expected{gun, FindComponent(tree, "WeaponController").pointer,
+                         "no GunAnimator to fire it"};
+       }},
+      {"a bullet moves",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, "templates/bullet.json", "BulletBehaviour", "bulletSpeed",
+             [](Json& b) { b["bulletSpeed"] = 0; }, "bulletSpeed must be above 0");
+       }},
       {"the row's first gun fires from the start",
        [&](const ShippedCopy& data) {
          std::string pointer;
@@ -557,6 +694,12 @@ TEST(ValidateTest, TheGameManagerHoldsWhatGunsAndGatesRead) {
          return Expected{popup, FindComponent(tree, "EvolveText").pointer,
                          "it sits on the popup's root"};
        }},
+      {"the camera rig names the camera it poses",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, game, "EX_CameraManager", "Camera", [](Json& cam) { cam["Camera"] = nullptr; },
+             "Camera names nothing");
+       }},
       {"the camera has a pose for each of its states",
        [&](const ShippedCopy& data) {
          return EditComponent(
@@ -603,6 +746,20 @@ TEST(ValidateTest, TheUpgradeListHoldsEachUpgradeOnceAndThePanelBuysOnlyThose) {
              e.pointer += "/IncrementalList/" + std::to_string(i) + "/fillBar";
          return e;
        }},
+      {"each segment of the \"Damage\" bar has an image to colour",
+       [&](const ShippedCopy& data) {
+         Expected e = upgrades(
+             data, "", [](Json&) {}, "bar segment \"Segment0\" has no image");
+         data.Edit(game, [](Json& scene) {
+           RemoveComponents((*FindNode(scene, "Segment0").json)["children"][0], "UiImage");
+         });
+         Json scene = data.Read(game);
+         Json& m = *FindComponent(scene, "EX_IncrementalManager").json;
+         for (size_t i = 0; i < m["IncrementalList"].size(); ++i)
+           if (m["IncrementalList"][i]["ID"] == "Damage")
+             e.pointer += "/IncrementalList/" + std::to_string(i) + "/fillBar";
+         return e;
+       }},
       {"a row of the panel shows its price",
        [&](const ShippedCopy& data) {
          return upgrades(
@@ -624,6 +781,12 @@ TEST(ValidateTest, TheUpgradeListHoldsEachUpgradeOnceAndThePanelBuysOnlyThose) {
            pointer = button.pointer + "/onClick/0";
          });
          return Expected{game, pointer, "buys the upgrade \"Speed\""};
+       }},
+      {"the balance shows where a row plays",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, game, "EX_CurrencyManager", "MoneyText",
+             [](Json& m) { m["MoneyText"] = nullptr; }, "MoneyText names nothing");
        }},
       {"each weapon list holds an entry wherever another does",
        [&](const ShippedCopy& data) {

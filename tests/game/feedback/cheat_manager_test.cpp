@@ -32,7 +32,9 @@ class CheatManagerTest : public testing::GameTest {
     host->Frame();
     cheats = CheatManager::Instance();
   }
-  void Call(const std::string& op) { ASSERT_TRUE(rf::operations::Invoke({"CheatManager." + op})); }
+  void Call(const std::string& op) {
+    ASSERT_TRUE(rf::operations::Invoke({"CheatManager." + op, {}}));
+  }
   void Tap(const std::string& taps) {
     for (char c : taps) c == 'L' ? cheats->AddLeft() : cheats->AddRight();
   }
@@ -106,11 +108,12 @@ TEST_F(CheatManagerTest, TheInvisibleEdgeAreasTakeTheCodeAndHideNoOtherControl) 
     const rf::Vec2 size = item.max - item.min;
     if (size.x >= rf::Input::ScreenSize().x && size.y >= rf::Input::ScreenSize().y) continue;
     for (rf::Node* area : {left, right})
-      for (const auto& a : overlay->Items())
-        if (a.node == area)
-          EXPECT_FALSE(a.min.x < item.max.x && item.min.x < a.max.x && a.min.y < item.max.y &&
-                       item.min.y < a.max.y)
-              << area->Name() << " covers " << item.node->Name();
+      for (const auto& a : overlay->Items()) {
+        if (a.node != area) continue;
+        EXPECT_FALSE(a.min.x < item.max.x && item.min.x < a.max.x && a.min.y < item.max.y &&
+                     item.min.y < a.max.y)
+            << area->Name() << " covers " << item.node->Name();
+      }
   }
 }
 
