@@ -286,6 +286,7 @@ scene = {
                 "bulletTemplate": "templates/bullet.json",
                 "incrmenetalPopupText": "templates/popups/gate_popup.json",
                 "doorParticle": "templates/effects/gate_pass.json",
+                "evolveParticle": "templates/effects/merge_evolve.json",
                 "bulletShredderParticle": "templates/track/shredder_burst.json",
                 "moneyText": "templates/popups/money_popup.json",
                 "collectableHpIncreaseFactor": 0.05,
