@@ -260,6 +260,17 @@ void ReadDumps(const Json& json, Scenario& out, rf::reflect::ReadContext& ctx) {
   }
 }
 
+// A hand-edited store may hold keys and text that are not UTF-8, which JSON cannot be written
+// with: their bad bytes become U+FFFD, so a dump always writes out. Numbers pass as they are.
+template <class T>
+T Utf8(const T& value) {
+  return value;
+}
+std::string Utf8(const std::string& text) {
+  const std::string quoted = Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+  return Json::parse(quoted).get<std::string>();
+}
+
 }  // namespace
 
 rf::Key KeyFromName(const std::string& name) {
@@ -358,11 +369,9 @@ Json DumpWorld(rf::Host& host) {
   world["scene"] = std::move(nodes);
   Json prefs = Json::object();
   for (const rf::PrefEntry& e : host.Prefs().List())
-    std::visit([&](const auto& v) { prefs[e.key] = v; }, e.value);
+    std::visit([&](const auto& v) { prefs[Utf8(e.key)] = Utf8(v); }, e.value);
   world["prefs"] = std::move(prefs);
-  // A hand-edited store (or a name or text made of its values) may hold bytes that are not
-  // UTF-8, which JSON cannot be written with: they become U+FFFD, so a dump always writes out.
-  return Json::parse(world.dump(-1, ' ', false, Json::error_handler_t::replace));
+  return world;
 }
 
 void AttachScenarioInput(rf::Host& host, std::shared_ptr<const Scenario> scenario) {

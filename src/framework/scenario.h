@@ -72,7 +72,7 @@ void RunScenario(rf::Host& host, const Scenario& scenario,
 void AttachScenarioInput(rf::Host& host, std::shared_ptr<const Scenario> scenario);
 
 // The live scene as JSON: every root node tree with components and fields, the preferences,
-// the frame and game time. Text that is not UTF-8 is written with U+FFFD in its place.
+// the frame and game time. Stored keys and text that are not UTF-8 get U+FFFD for bad bytes.
 rf::reflect::Json DumpWorld(rf::Host& host);
 
 // Key names as scripts write them ("Space", "LeftShift", "F1", ...).
