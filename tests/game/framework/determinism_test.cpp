@@ -8,13 +8,13 @@ namespace {
 
 using rf::reflect::Json;
 
-// Twenty seconds of Level 1 (a minute costs minutes under the sanitizers): the row started, then
-// swiped left and right, with the guns firing through gates, doors and crates.
+// A minute of Level 1: the row started, then swiped left and right through its gates and waiting
+// guns to the finish road and its walls.
 Scenario SwipingMinute(uint64_t seed) {
   Scenario s;
   s.seed = seed;
-  s.frames = 1200;
-  s.dumps = {300, 600};
+  s.frames = 3600;
+  s.dumps = {1200, 2400};
   ScenarioEvent start;
   start.frame = 1;
   start.kind = ScenarioEvent::Kind::Call;
