@@ -1,33 +1,15 @@
 // The autoplay and balance commands refuse bad flags with the flag and the reason, before any
 // run starts.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "common/temp_dir.h"
+#include "common/run_tool.h"
 
 namespace {
 
-struct ToolRun {
-  int exit_code = -1;
-  std::string err;
-};
-
-ToolRun RunRowfire(const std::string& args) {
-  rf::testing::TempDir dir;
-  const auto err_file = dir / "tool.err";
-  const std::string command = "env ASAN_OPTIONS=detect_leaks=0 '" ROWFIRE_EXE "' " + args + " 2>'" +
-                              err_file.string() + "' >/dev/null </dev/null";
-  const int status = std::system(command.c_str());
-  ToolRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(err_file);
-  run.err.assign(std::istreambuf_iterator<char>(in), {});
-  return run;
+rf::testing::ToolRun RunRowfire(const std::string& args) {
+  return rf::testing::RunTool(ROWFIRE_EXE, args);
 }
 
 TEST(AutoplayCommandsTest, BadFlagsAreRefusedWithTheFlagNamed) {
@@ -42,7 +24,7 @@ TEST(AutoplayCommandsTest, BadFlagsAreRefusedWithTheFlagNamed) {
       {"balance --levels 1,42", "42"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = RunRowfire(c.args);
+    const rf::testing::ToolRun run = RunRowfire(c.args);
     EXPECT_EQ(run.exit_code, 2) << c.args;
     EXPECT_NE(run.err.find(c.names), std::string::npos) << c.args << ": " << run.err;
     EXPECT_NE(run.err.find("usage:"), std::string::npos) << c.args;

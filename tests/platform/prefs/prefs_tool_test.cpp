@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
+#include "common/run_tool.h"
 #include "common/temp_dir.h"
 #include "platform/prefs/prefs_store.h"
 
@@ -18,23 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int exit_code = -1;
-  std::string err;
-};
+using testing::ToolRun;
 
 // Runs `rowfire prefs ARGS` with its store in `data_home`.
 ToolRun RunTool(const fs::path& data_home, const std::string& args) {
-  const fs::path err_file = data_home / "tool.err";
-  const std::string command = "env ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" +
-                              data_home.string() + "' '" ROWFIRE_EXE "' prefs " + args + " 2>'" +
-                              err_file.string() + "' >/dev/null";
-  const int status = std::system(command.c_str());
-  ToolRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(err_file);
-  run.err.assign(std::istreambuf_iterator<char>(in), {});
-  return run;
+  return testing::RunTool(ROWFIRE_EXE, "prefs " + args,
+                          "XDG_DATA_HOME='" + data_home.string() + "'");
 }
 
 // Holds the file's write lock, as a running game or another tool does.
@@ -92,8 +78,7 @@ TEST(PrefsToolTest, LockedStoreRefusesTheSetForGood) {
     ASSERT_TRUE(other.locked());
     const ToolRun run = RunTool(home.path(), "set level 7");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.err.find("\"level\" was not stored: it is locked"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("\"level\" was not stored: it is locked"), std::string::npos) << run.err;
   }
   EXPECT_EQ(PrefsStore::Open(file)->GetInt("level"), 3);
 }
