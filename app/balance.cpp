@@ -18,7 +18,7 @@
 #include "autoplay/balance_report.h"
 #include "framework/dp_manager.h"
 #include "framework/ex_level_manager.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/core/log.h"
 
 namespace rowfire::app {

@@ -7,7 +7,7 @@
 #include "app/storm.h"
 #include "app/window.h"
 #include "framework/ex_level_manager.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "framework/scenario.h"
 #include "platform/analytics/publisher_analytics.h"
 #include "platform/analytics/social_analytics.h"

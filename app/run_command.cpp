@@ -6,7 +6,7 @@
 
 #include "app/commands.h"
 #include "app/options.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "framework/scenario.h"
 #include "platform/core/log.h"
 #include "platform/reflect/template_library.h"

@@ -12,7 +12,7 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "framework/ex_game_manager.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/core/log.h"
 
 namespace rowfire::app {

@@ -3,7 +3,7 @@
 
 #include "app/commands.h"
 #include "app/validate/validator.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/host.h"
 
 namespace rowfire::app {

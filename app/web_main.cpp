@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/web_debug.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/core/log.h"
 #include "platform/prefs/durable_write.h"
 #include "platform/render/display.h"

@@ -6,7 +6,7 @@
 #include "economy/ex_currency_manager.h"
 #include "economy/money_format.h"
 #include "economy/player_stat_manager.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/core/log.h"
 #include "platform/reflect/template_library.h"
 #include "platform/tween/tween_manager.h"

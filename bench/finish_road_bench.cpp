@@ -8,7 +8,7 @@
 #include "alloc_counter.h"
 #include "economy/player_stat_manager.h"
 #include "framework/ex_game_manager.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "level_end/level_end.h"
 #include "platform/core/log.h"
 #include "platform/reflect/template_library.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "alloc_counter.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "framework/scenario.h"
 #include "platform/core/log.h"
 

@@ -1,7 +1,7 @@
 // Scene loading and template instantiation through the real host.
 #include <benchmark/benchmark.h>
 
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/core/log.h"
 #include "platform/reflect/registry.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "framework/level.h"
 #include "platform/reflect/clone.h"
 #include "platform/reflect/template_library.h"

@@ -24,7 +24,7 @@
 #include "economy/stored_progress.h"
 #include "framework/dp_manager.h"
 #include "framework/ex_level_manager.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "framework/scenario.h"
 #include "level_end/level_end.h"
 #include "platform/reflect/operations.h"

@@ -1,7 +1,8 @@
+#include "analytics/analytics_types.h"
+
 #include <charconv>
 
 #include "analytics/facebook_manager.h"
-#include "framework/game_types.h"
 #include "platform/core/log.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"

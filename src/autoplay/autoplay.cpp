@@ -11,7 +11,7 @@
 #include "framework/dp_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "level_end/fin_wall.h"
 #include "level_end/level_end.h"
 #include "player/player_controller.h"

@@ -1,7 +1,8 @@
+#include "economy/economy_types.h"
+
 #include "economy/ex_currency_manager.h"
 #include "economy/ex_incremental_manager.h"
 #include "economy/player_stat_manager.h"
-#include "framework/game_types.h"
 #include "platform/reflect/curve_codec.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"

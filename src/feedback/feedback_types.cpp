@@ -1,10 +1,12 @@
+#include "feedback/feedback_types.h"
+
 #include <utility>
 
 #include "feedback/cheat_manager.h"
 #include "feedback/evolve_text.h"
+#include "feedback/particle_manager.h"
 #include "feedback/popup_text.h"
 #include "feedback/stage_ui_manager.h"
-#include "framework/game_types.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"
 #include "platform/reflect/template_codec.h"
@@ -62,6 +64,14 @@ void RegisterFeedbackTypes() {
       .Field("SpeedButton", &CM::SpeedButton)
       .Field("speedMode", &CM::speedMode);
   RegisterCheatOperations();
+  Registry::Component<ParticleManager>("ParticleManager")
+      .Field("ObstacleHitParticle", &ParticleManager::ObstacleHitParticle)
+      .Field("BulletHitParticle", &ParticleManager::BulletHitParticle)
+      .Field("FinMoneyCollectParticle", &ParticleManager::FinMoneyCollectParticle);
+  Registry::Component<EX_ParticleManager>("EX_ParticleManager");
+  rf::operations::Register("StageUIManager.StartStageUIManager", [](const auto&) {
+    if (auto* stages = StageUIManager::Instance()) stages->StartStageUIManager();
+  });
 }
 
 }  // namespace rowfire

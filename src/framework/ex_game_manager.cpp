@@ -1,17 +1,10 @@
 #include "framework/ex_game_manager.h"
 
-#include "economy/ex_currency_manager.h"
-#include "economy/ex_incremental_manager.h"
-#include "feedback/cheat_manager.h"
-#include "feedback/stage_ui_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_level_manager.h"
+#include "framework/game_hooks.h"
 #include "platform/analytics/publisher_analytics.h"
 #include "platform/physics/rigidbody.h"
-#include "player/camera_manager.h"
-#include "player/player_controller.h"
-#include "weapons/gun_animator.h"
-#include "weapons/weapon_hooks.h"
 
 namespace rowfire {
 
@@ -29,19 +22,13 @@ void EX_GameManager::Start() {
 void EX_GameManager::Update() {
   GameManager::Update();
   if (!rf::Input::KeyDown(rf::Key::Space)) return;
-  PlayerController* row = player.Get();
-  rf::Node* weapons = row ? row->Weapons() : nullptr;
-  if (weapons && weapons->ChildCount() > 0) CheckMergeAllOn(weapons->Child(0));
+  if (auto merge_row = GameHooks::Installed().merge_row) merge_row();
 }
 
 void EX_GameManager::StartGame() {
   EventManager::OnGameStart.Invoke();
   state = STATE::Play;
-  if (auto* cheats = CheatManager::Instance()) cheats->CloseCheatButtons();
-  if (auto* upgrades = EX_IncrementalManager::Instance()) upgrades->CloseIncrementalButtons();
-  if (auto* currency = EX_CurrencyManager::Instance()) currency->CloseCurrency();
-  if (auto* camera = EX_CameraManager::Instance())
-    camera->ChangeCamState(EX_CameraManager::CameraState::Run, 0.35f);
+  if (auto start_run = GameHooks::Installed().start_run) start_run();
 }
 
 void EX_GameManager::Win() {
@@ -57,13 +44,13 @@ void EX_GameManager::Lose() {
 }
 
 void EX_GameManager::NextStage() {
-  auto* stages = StageUIManager::Instance();
+  const GameHooks& hooks = GameHooks::Installed();
   if (currentStageIndex + 1 < stageCount) {
     ++currentStageIndex;
-    if (stages) stages->NextStage();
+    if (hooks.next_stage) hooks.next_stage();
     return;
   }
-  if (stages) stages->Finish();
+  if (hooks.finish_stages) hooks.finish_stages();
   Win();
 }
 
@@ -79,7 +66,8 @@ void SetRagdoll(rf::Node* root, bool ragdoll) {
   std::vector<rf::Rigidbody*> bodies;
   root->GetComponentsInChildren(bodies, /*include_inactive=*/true);
   for (rf::Rigidbody* body : bodies) body->SetKinematic(!ragdoll);
-  if (auto* animator = root->GetComponent<GunAnimator>()) animator->SetEnabled(!ragdoll);
+  if (auto set_animator = GameHooks::Installed().set_animator_enabled)
+    set_animator(*root, !ragdoll);
   if (auto* own = root->GetComponent<rf::Rigidbody>()) own->SetKinematic(ragdoll);
 }
 

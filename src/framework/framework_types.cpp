@@ -1,22 +1,17 @@
+#include "framework/framework_types.h"
+
 #include <utility>
 
-#include "feedback/cheat_manager.h"
-#include "feedback/particle_manager.h"
-#include "feedback/stage_ui_manager.h"
 #include "framework/dp_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
-#include "framework/game_types.h"
 #include "framework/home_screen.h"
 #include "framework/object_pool.h"
 #include "framework/time_manager.h"
 #include "framework/ui_manager.h"
-#include "level_end/level_end.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"
 #include "platform/reflect/template_codec.h"
-#include "player/camera_manager.h"
-#include "player/player_controller.h"
 
 namespace rowfire {
 namespace {
@@ -27,8 +22,6 @@ constexpr int kMaxPoolSize = 4096;
 void RegisterFrameworkTypes() {
   using rf::reflect::Registry;
   Registry::Enum<GameState>(4);
-  Registry::Enum<EX_CameraManager::CameraState>(4);
-  Registry::Enum<PlayerController::PlatformStates>(5);
   Registry::Component<DPManager>("DPManager")
       .Field("BaseDamage", &DPManager::BaseDamage)
       .Field("BaseFireRate", &DPManager::BaseFireRate)
@@ -57,8 +50,6 @@ void RegisterRunTypes() {
   Registry::Component<GM>("EX_GameManager")
       .Field("state", &GM::state)
       .Field("stageCount", &GM::stageCount)
-      .Field("levelEnd", &GM::levelEnd)
-      .Field("player", &GM::player)
       .Field("Banner", &GM::Banner)
       .Field("bulletTemplate", &GM::bulletTemplate)
       .Field("bulletColors", &GM::bulletColors)
@@ -105,44 +96,6 @@ void RegisterRunTypes() {
       .Field("playUi", &UI::playUi)
       .Field("HapticButtonUIs", &UI::HapticButtonUIs)
       .Field("SoundButtonUIs", &UI::SoundButtonUIs);
-  Registry::Component<CheatManager>("CheatManager").Field("speedMode", &CheatManager::speedMode);
-  Registry::Component<ParticleManager>("ParticleManager")
-      .Field("ObstacleHitParticle", &ParticleManager::ObstacleHitParticle)
-      .Field("BulletHitParticle", &ParticleManager::BulletHitParticle)
-      .Field("FinMoneyCollectParticle", &ParticleManager::FinMoneyCollectParticle);
-  Registry::Component<EX_ParticleManager>("EX_ParticleManager");
-  using CM = EX_CameraManager;
-  Registry::Component<CM>("EX_CameraManager")
-      .Field("currentCameraState", &CM::currentCameraState)
-      .Field("canFollow", &CM::canFollow)
-      .Field("CameraParent", &CM::CameraParent)
-      .Field("Camera", &CM::Camera)
-      .Field("target", &CM::target)
-      .Field("smoothedSpeed", &CM::smoothedSpeed)
-      .Field("CameraPositions", &CM::CameraPositions)
-      .NonEmpty();
-  Registry::Component<CameraFollow>("CameraFollow")
-      .Field("target", &CameraFollow::target)
-      .Field("smoothedSpeed", &CameraFollow::smoothedSpeed);
-  Registry::Component<LookAtCamera>("LookAtCamera");
-  using PC = PlayerController;
-  Registry::Component<PC>("PlayerController")
-      .Field("clampValue", &PC::clampValue)
-      .Field("canMove", &PC::canMove)
-      .Field("canShoot", &PC::canShoot)
-      .Field("runSpeedSideways", &PC::runSpeedSideways)
-      .Field("runSpeed", &PC::runSpeed)
-      .Field("ObstacleHit", &PC::ObstacleHit)
-      .Field("slowFactor", &PC::slowFactor)
-      .Field("boostFactor", &PC::boostFactor)
-      .Field("RLPlatformSpeed", &PC::RLPlatformSpeed)
-      .Field("currentPlatformFactor", &PC::currentPlatformFactor)
-      .Field("platformState", &PC::platformState)
-      .Field("_weapons", &PC::_weapons)
-      .Field("_distanceBetweenObjectsX", &PC::_distanceBetweenObjectsX)
-      .Field("_weaponLerpSpeed", &PC::_weaponLerpSpeed)
-      .Field("currentSpeedSideways", &PC::currentSpeedSideways)
-      .Field("currentSpeed", &PC::currentSpeed);
 }
 
 // Operations that scene data binds to controls, and scenario scripts call.
@@ -159,9 +112,6 @@ void RegisterFrameworkOperations() {
   });
   Register("EX_GameManager.Lose", [](const auto&) {
     if (auto* gm = EX_GameManager::Instance()) gm->Lose();
-  });
-  Register("StageUIManager.StartStageUIManager", [](const auto&) {
-    if (auto* stages = StageUIManager::Instance()) stages->StartStageUIManager();
   });
   RegisterFlowScreenOperations();
   Register("HomeScreen.Play", [](const auto&) {

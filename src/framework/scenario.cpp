@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/dp_manager.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/template_library.h"
 

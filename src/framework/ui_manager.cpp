@@ -1,9 +1,8 @@
 #include "framework/ui_manager.h"
 
-#include "economy/ex_currency_manager.h"
-#include "feedback/cheat_manager.h"
 #include "framework/dp_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/game_hooks.h"
 #include "framework/time_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/haptics/haptics.h"
@@ -52,7 +51,7 @@ void UIManager<T>::Update() {
   if (KeyDown(rf::Key::Right)) NextLevelButtonForLevelDesign();
   if (KeyDown(rf::Key::Left)) PreviousLevelButtonForLevelDesign();
   if (KeyDown(rf::Key::C))
-    if (auto* cheats = CheatManager::Instance()) cheats->OpenCheatPanel();
+    if (auto open = GameHooks::Installed().open_developer_panel) open();
   if (KeyDown(rf::Key::R)) ReplayButton();
   if (rf::Input::KeyHeld(rf::Key::LeftShift) && KeyDown(rf::Key::R)) {
     rf::Prefs::DeleteAll();
@@ -76,12 +75,11 @@ template <class T>
 void UIManager<T>::ShowLevelCompletePanel(int value) {
   starValue = value;
   SetActive(playUi, false);
-  auto* currency = EX_CurrencyManager::Instance();
-  if (rf::TextLabel* text = levelCollectedMoneyText.Get(); text && currency)
-    text->SetText(
-        EX_CurrencyManager::MoneyToText(currency->InGameMoney * currency->IncomeMultiplier()));
+  const GameHooks& hooks = GameHooks::Installed();
+  if (rf::TextLabel* text = levelCollectedMoneyText.Get(); text && hooks.run_money_text)
+    if (std::optional<std::string> money = hooks.run_money_text()) text->SetText(*money);
   SetActive(levelCompletePanel, true);
-  if (currency) currency->ShowCurrency();
+  if (hooks.show_balance) hooks.show_balance();
   if (rf::Node* panel = Incrementals.Get())
     rf::Tween::MoveLocalX(panel, 0.0f, kPanelSlideIn).Ease(rf::Ease::OutBack);
   rf::Ref<UIManager> self(this);
@@ -96,8 +94,7 @@ void UIManager<T>::ShowReward() {
   const float off_screen = rf::Input::ScreenSize().x * kPanelOffScreenWidths;
   if (rf::Node* panel = Incrementals.Get())
     rf::Tween::MoveLocalX(panel, off_screen, kPanelSlideOut).Ease(rf::Ease::InBack);
-  if (auto* currency = EX_CurrencyManager::Instance())
-    currency->EarnMoney(currency->InGameMoney, 1.0f);
+  if (auto collect = GameHooks::Installed().collect_run_money) collect();
   SetActive(reward, true);
   rf::Ref<UIManager> self(this);
   GameTimer(kControlDelay, [self] {

@@ -1,4 +1,6 @@
-#include "framework/game_types.h"
+#include "level_end/level_end_types.h"
+
+#include "framework/ex_game_manager.h"
 #include "level_end/fin_wall.h"
 #include "level_end/level_end.h"
 #include "level_end/wall_palette.h"
@@ -11,6 +13,9 @@ namespace rowfire {
 
 void RegisterLevelEndTypes() {
   using rf::reflect::Registry;
+  // The game manager's reference to the finish road, bound where the road's type is known.
+  Registry::Component<EX_GameManager>("EX_GameManager")
+      .Field("levelEnd", &EX_GameManager::levelEnd);
   Registry::Component<LevelEnd>("LevelEnd")
       .Field("WallArmor", &LevelEnd::WallArmor)
       .Field("FinRoadTemplate", &LevelEnd::FinRoadTemplate)

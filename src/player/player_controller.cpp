@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "feedback/cheat_manager.h"
 #include "framework/ex_game_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "track/track_hooks.h"
-#include "weapons/weapon_hooks.h"
+#include "player/row_hooks.h"
 
 namespace rowfire {
 namespace {
@@ -47,8 +45,8 @@ void PlayerController::Steering() {
 
 void PlayerController::Velocity() {
   rf::Rigidbody* rb = playerRb.Get();
-  auto* cheats = CheatManager::Instance();
-  const float s = cheats && cheats->speedMode ? 2.0f : 1.0f;
+  auto speed_mode = RowHooks::Installed().speed_mode;
+  const float s = speed_mode && speed_mode() ? 2.0f : 1.0f;
   const float dt = rf::Time::DeltaTime();
   const float t = Clamp01(dt * 14.0f);
   const rf::Vec3 v = rb->Velocity();
@@ -89,8 +87,9 @@ void PlayerController::GunLayout() {
   const float n = static_cast<float>(weapons->ChildCount());
   float a = d * n * 0.5f - d * 0.5f;
   const float factor = Clamp01(rf::Time::DeltaTime() * _weaponLerpSpeed);
+  auto is_merging = RowHooks::Installed().is_merging;
   for (const auto& child : weapons->Children()) {
-    if (!IsMerging(*child)) {
+    if (!is_merging || !is_merging(*child)) {
       const rf::Vec3 p = child->LocalPosition();
       child->SetLocalPosition(p + (rf::Vec3(-a, -1.0f, 0.0f) - p) * factor);
     }
@@ -105,13 +104,16 @@ void PlayerController::LateUpdate() {
 
 void PlayerController::OnTriggerEnter(rf::Collider& other) {
   rf::Node* node = other.GetNode();
-  if (node->CompareTag("WeaponDoor")) InteractWeaponDoor(*node);
-  if (node->CompareTag("Gate")) InteractGate(*node);
+  const RowHooks& hooks = RowHooks::Installed();
+  if (node->CompareTag("WeaponDoor") && hooks.interact_weapon_door)
+    hooks.interact_weapon_door(*node);
+  if (node->CompareTag("Gate") && hooks.interact_gate) hooks.interact_gate(*node);
 }
 
 void PlayerController::OnTriggerStay(rf::Collider& other) {
   rf::Node* node = other.GetNode();
-  if (node->CompareTag("Platform")) StayOnPlatform(*node, *this);
+  auto stay = RowHooks::Installed().stay_on_platform;
+  if (node->CompareTag("Platform") && stay) stay(*node, *this);
 }
 
 void PlayerController::OnTriggerExit(rf::Collider& other) {

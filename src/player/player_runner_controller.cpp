@@ -5,7 +5,7 @@
 
 #include "framework/ex_game_manager.h"
 #include "platform/physics/rigidbody.h"
-#include "weapons/gun_animator.h"
+#include "player/row_hooks.h"
 
 namespace rowfire {
 namespace {
@@ -30,7 +30,6 @@ float PlayerRunnerController::DeltaAngle(float from, float to) {
 
 void PlayerRunnerController::Start() {
   rb = GetNode()->GetComponent<rf::Rigidbody>();
-  anim = GetNode()->GetComponent<GunAnimator>();
 }
 
 void PlayerRunnerController::Update() {
@@ -90,7 +89,8 @@ void PlayerRunnerController::ClampX() {
 }
 
 void PlayerRunnerController::SetRunning(bool running) {
-  if (GunAnimator* animator = anim.Get()) animator->SetBool(kRunning, running);
+  if (auto set_bool = RowHooks::Installed().set_animator_bool)
+    set_bool(*GetNode(), kRunning, running);
 }
 
 }  // namespace rowfire

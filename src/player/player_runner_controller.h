@@ -11,8 +11,6 @@ class Rigidbody;
 
 namespace rowfire {
 
-class GunAnimator;
-
 class PlayerRunnerController : public rf::Component {
  public:
   static constexpr const char* kRunning = "Running";  // animator bool
@@ -42,7 +40,6 @@ class PlayerRunnerController : public rf::Component {
   rf::Vec3 pos1{0.0f};
   rf::Vec3 pos2{0.0f};
   rf::Ref<rf::Rigidbody> rb;
-  rf::Ref<GunAnimator> anim;
   bool initWalk = false;
 };
 

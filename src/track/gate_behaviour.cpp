@@ -22,7 +22,7 @@
 #include "player/camera_manager.h"
 #include "player/player_controller.h"
 #include "track/obstacle_movement.h"
-#include "weapons/weapon_hooks.h"
+#include "weapons/row_merge.h"
 
 namespace rowfire {
 namespace {

@@ -1,4 +1,5 @@
-#include "framework/game_types.h"
+#include "track/track_types.h"
+
 #include "platform/overlay/ui_image.h"
 #include "platform/reflect/registry.h"
 #include "platform/reflect/template_codec.h"

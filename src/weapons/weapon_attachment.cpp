@@ -4,7 +4,7 @@
 // 4), B lifts and tilts and, from model 1 on, drops the old magazine (the fourth attachment), C
 // pulls back (the rest). Each step starts when the tween or timer before it completes, so
 // completing the model's or the timers' tweens skips ahead one step at a time.
-#include "framework/camera_hooks.h"
+#include "weapons/weapon_hooks.h"
 #include "framework/ex_game_manager.h"
 #include "framework/time_manager.h"
 #include "platform/physics/rigidbody.h"

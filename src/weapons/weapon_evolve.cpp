@@ -9,8 +9,8 @@
 #include "platform/render/text_label.h"
 #include "platform/tween/property_tweens.h"
 #include "platform/tween/tween.h"
-#include "track/track_hooks.h"
 #include "weapons/weapon_controller.h"
+#include "weapons/weapon_hooks.h"
 #include "weapons/weapon_level.h"
 
 namespace rowfire {
@@ -271,8 +271,9 @@ void WeaponController::EvolveIncremental(int level) {
 
 void WeaponController::OnEvolveSetLevelElements(int level) {
   _currentLevel = level;
-  ResetWeaponDoorLevels();
-  SetCollectablesMaxHealth(level);
+  const WeaponHooks& hooks = WeaponHooks::Installed();
+  if (hooks.reset_weapon_door_levels) hooks.reset_weapon_door_levels();
+  if (hooks.set_collectables_max_health) hooks.set_collectables_max_health(level);
   for (WeaponController* gun : rf::Host::Current().GetScene().FindComponents<WeaponController>()) {
     if (gun == this) continue;
     gun->_currentLevel += level;

@@ -1,16 +1,30 @@
 #pragma once
-// What the row and the track ask of the guns without knowing the gun's class.
-namespace rf {
-class Node;
-}
-
+// What a gun asks of the later game folders: the camera's close-up for its attachment show-off,
+// and the track's doors and crates when the player's gun level rises. The composition root
+// (src/game/) fills the table in; a hook left unset does nothing.
 namespace rowfire {
 
-// Merges equal guns anywhere in the row whose first gun is `first_gun` (a merge gate, the
-// developer shortcut): one pair now, the chain after it by itself.
-void CheckMergeAllOn(rf::Node* first_gun);
+struct WeaponHooks {
+  void (*camera_to_attachment)(float seconds) = nullptr;
+  void (*camera_to_idle)(float seconds) = nullptr;
+  // Every active weapon door puts its gun back on the door's own level; every active crate takes
+  // the new level (its health, and its gun back on the crate's own level). The guns then add the
+  // player's level themselves.
+  void (*reset_weapon_door_levels)() = nullptr;
+  void (*set_collectables_max_health)(int level) = nullptr;
 
-// True while the gun on `gun` takes part in a merge (the row layout leaves it alone).
-bool IsMerging(const rf::Node& gun);
+  static WeaponHooks& Installed() {
+    static WeaponHooks hooks;
+    return hooks;
+  }
+};
+
+inline void CameraToAttachment(float seconds) {
+  if (auto hook = WeaponHooks::Installed().camera_to_attachment) hook(seconds);
+}
+
+inline void CameraToIdle(float seconds) {
+  if (auto hook = WeaponHooks::Installed().camera_to_idle) hook(seconds);
+}
 
 }  // namespace rowfire

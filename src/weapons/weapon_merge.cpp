@@ -13,7 +13,7 @@
 #include "platform/tween/tween.h"
 #include "player/camera_manager.h"
 #include "weapons/weapon_controller.h"
-#include "weapons/weapon_hooks.h"
+#include "weapons/row_merge.h"
 
 namespace rowfire {
 namespace {

@@ -1,4 +1,5 @@
-#include "framework/game_types.h"
+#include "weapons/weapons_types.h"
+
 #include "platform/overlay/ui_image.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/registry.h"

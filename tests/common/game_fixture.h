@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "common/display_locale.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/core/log.h"
 #include "platform/reflect/template_library.h"  // tests load templates by hand
 

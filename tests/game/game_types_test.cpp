@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/reflect/registry.h"
 
 namespace rowfire {

@@ -10,7 +10,7 @@
 
 #include "app/validate/validator.h"
 #include "common/data_dir.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/core/resources.h"
 #include "platform/host.h"
 #include "platform/reflect/codec.h"

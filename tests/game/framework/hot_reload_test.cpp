@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "common/data_dir.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/core/log.h"
 #include "platform/reflect/template_library.h"
 

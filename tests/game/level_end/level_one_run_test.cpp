@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "common/game_fixture.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "framework/scenario.h"
 
 namespace rowfire::testing {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/window.h"
-#include "framework/game_host.h"
+#include "game/game_host.h"
 #include "platform/overlay/overlay.h"
 
 namespace {

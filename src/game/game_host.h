@@ -26,7 +26,8 @@ struct GameHostOptions {
 
 std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options);
 
-// Registers the component types of the host modules and of the game (idempotent).
+// Registers the component types of the host modules and of the game, and wires the hooks
+// between the game folders (idempotent).
 void RegisterAllTypes();
 
 // Scene files by index, from data/scenes/index.json: the home scene first, then the game, then

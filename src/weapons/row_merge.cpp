@@ -1,4 +1,4 @@
-#include "weapons/weapon_hooks.h"
+#include "weapons/row_merge.h"
 
 #include "weapons/weapon_controller.h"
 

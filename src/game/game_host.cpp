@@ -1,8 +1,9 @@
-#include "framework/game_host.h"
+#include "game/game_host.h"
 
 #include "framework/dp_manager.h"
-#include "framework/game_types.h"
 #include "framework/scenario.h"
+#include "game/game_hooks.h"
+#include "game/game_types.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
@@ -29,6 +30,7 @@ void RegisterAllTypes() {
   rf::RegisterPhysicsTypes();
   rf::render::RegisterTypes();
   RegisterGameTypes();
+  WireGameHooks();
 }
 
 std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options) {
