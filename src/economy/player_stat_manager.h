@@ -12,10 +12,11 @@
 #include "framework/singleton.h"
 #include "platform/core/animation_curve.h"
 #include "platform/core/once_log.h"
+#include "weapons/row_stats.h"
 
 namespace rowfire {
 
-class PlayerStatManager : public Singleton<PlayerStatManager> {
+class PlayerStatManager : public Singleton<PlayerStatManager>, public IRowStats {
  public:
   rf::AnimationCurve DamageCurve;  // damage stat total -> damage added to the base
   float GateDamageValue = 0.0f;    // banked from Damage gates (a tenth of their amount); every
@@ -29,15 +30,17 @@ class PlayerStatManager : public Singleton<PlayerStatManager> {
   std::vector<float> Weapon_DamageStats;
 
   // The stats bullets use: never below the base value, at most 2^31.
-  float BulletRate() const;   // the guns' animator "FireRate"
-  float BulletRange() const;  // a bullet's lifetime, seconds
+  float BulletRate() const override;   // the guns' animator "FireRate"
+  float BulletRange() const override;  // a bullet's lifetime, seconds
   float BulletDamage() const;
   // Upgrade points of "FireRate": IncreaseAmount x level, clamped to [0, 1500].
   float FireRateIncValue() const;
 
   // Banks a gate's value into the stat named "Damage", "FireRate" or "Range" (exact); any other
   // ID changes nothing.
-  void SetGateValue(const std::string& StatID, float GateValue);
+  void SetGateValue(const std::string& StatID, float GateValue) override;
+  // GateDamageValue + damage.
+  float DamageOn(float damage) const override { return GateDamageValue + damage; }
   // What a gate of that value banks: gate multiplier x value, clamped to [0, gate maximum].
   float GetGateValue(float GateValue) const;
   // The player fire rate with `fireRateGateValue` banked instead of GateFireRateValue, without
@@ -45,7 +48,7 @@ class PlayerStatManager : public Singleton<PlayerStatManager> {
   float GetFireRateValue(float fireRateGateValue) const;
   // Factor on each bullet's damage by the number of guns in the row: 1 -> 1.5, 2 -> 1.25,
   // 3 -> 1.1, 4 -> 1, 5 -> 0.9, 6 -> 0.8, none or 7 and more -> 0.75.
-  float dmgMultiplier() const;
+  float dmgMultiplier() const override;
   // The same factor for a row of `guns`.
   static float DamageFactorFor(size_t guns);
 

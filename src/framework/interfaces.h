@@ -20,6 +20,8 @@ class IDamageable {
  public:
   virtual ~IDamageable() = default;
   virtual void Hit(float damage) = 0;
+  // A bullet that touches it flies on, untouched and without hitting it.
+  virtual bool PassesBullets() const { return false; }
 };
 
 class IInteractable {

@@ -2,6 +2,7 @@
 
 #include "economy/ex_currency_manager.h"
 #include "economy/ex_incremental_manager.h"
+#include "economy/player_stat_manager.h"
 #include "feedback/cheat_manager.h"
 #include "feedback/stage_ui_manager.h"
 #include "framework/ex_game_manager.h"
@@ -12,6 +13,7 @@
 #include "track/track_hooks.h"
 #include "weapons/gun_animator.h"
 #include "weapons/row_merge.h"
+#include "weapons/row_stats.h"
 #include "weapons/weapon_hooks.h"
 
 namespace rowfire {
@@ -94,6 +96,7 @@ void WireWeaponHooks() {
   };
   hooks.reset_weapon_door_levels = &ResetWeaponDoorLevels;
   hooks.set_collectables_max_health = &SetCollectablesMaxHealth;
+  RowStatsHook::Installed().current = []() -> IRowStats* { return PlayerStatManager::Instance(); };
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "economy/ex_currency_manager.h"
-#include "economy/player_stat_manager.h"
 #include "feedback/particle_manager.h"
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
@@ -20,6 +19,7 @@
 #include "platform/tween/tween.h"
 #include "player/camera_manager.h"
 #include "player/player_controller.h"
+#include "weapons/row_stats.h"
 #include "weapons/weapon_controller.h"
 
 namespace rowfire {
@@ -71,8 +71,7 @@ void FinWall::Start() {
 }
 
 void FinWall::Hit(float damage) {
-  const PlayerStatManager* stats = PlayerStatManager::Instance();
-  const float d = (stats ? stats->GateDamageValue : 0.0f) + damage;
+  const float d = DamageOn(damage);
   for (const auto& ref : WallRenderers)
     if (rf::MeshRenderer* renderer = ref.Get())
       renderer->SetBlendShapeWeight(

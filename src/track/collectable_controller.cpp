@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "economy/player_stat_manager.h"
 #include "feedback/number_text.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
@@ -17,6 +16,7 @@
 #include "platform/render/text_label.h"
 #include "track/collectable_bullet_controller.h"
 #include "track/weapon_door_controller.h"
+#include "weapons/row_stats.h"
 #include "weapons/weapon_controller.h"
 
 namespace rowfire {
@@ -134,8 +134,7 @@ void CollectableController::Hit(float damage) {
   if (broken_) return;
   rf::Tweens::Complete(HitId());
   _damaged = true;
-  const PlayerStatManager* stats = PlayerStatManager::Instance();
-  const float d = (stats ? stats->GateDamageValue : 0.0f) + damage;
+  const float d = DamageOn(damage);
   rf::Ref<CollectableController> self(this);
   rf::Tween::To([self] { return self.Get()->_currentHealth; },
                 [self](float v) { self.Get()->_currentHealth = v; }, _currentHealth - d,

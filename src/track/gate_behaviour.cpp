@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "economy/player_stat_manager.h"
 #include "feedback/evolve_text.h"
 #include "feedback/number_text.h"
 #include "framework/dp_manager.h"
@@ -23,6 +22,7 @@
 #include "player/player_controller.h"
 #include "track/obstacle_movement.h"
 #include "weapons/row_merge.h"
+#include "weapons/row_stats.h"
 
 namespace rowfire {
 namespace {
@@ -218,7 +218,7 @@ void GateBehaviour::Bank() {
   } else {
     Report("EX_GameManager.player is not set: no pass effect and no popup");
   }
-  if (auto* stats = PlayerStatManager::Instance())
+  if (IRowStats* stats = RowStats())
     stats->SetGateValue(StatId(_gateType), GateValue());
   if (popup) {
     if (GateValue() > 0.0f)
@@ -274,8 +274,7 @@ EvolveText* GateBehaviour::SpawnPopup(const EX_GameManager& game, rf::Node& play
 void GateBehaviour::Hit(float damage) {
   rf::Node* node = GetNode();
   StartHitMovement(*node);
-  auto* stats = PlayerStatManager::Instance();
-  const float a = (stats ? stats->GateDamageValue : 0.0f) + damage;
+  const float a = DamageOn(damage);
   if (isLockedGate) {
     SetLockedGateValue(std::clamp(_lockedGateValue - a, 0.0f, kMaxLock));
   } else if (isLimitedGate) {

@@ -62,6 +62,8 @@ class GateBehaviour : public rf::Component, public IInteractable, public IDamage
   float LockedGateValue() const { return _lockedGateValue; }
   void SetLockedGateValue(float value);
   GateTypes GateType() const { return _gateType; }
+  // A merge gate lets bullets through: only the row's own contact merges.
+  bool PassesBullets() const override { return _gateType == GateTypes::Merge; }
 
   void Start() override { SetGate(); }
 

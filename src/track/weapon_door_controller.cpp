@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "economy/player_stat_manager.h"
 #include "platform/core/random.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"
 #include "platform/render/text_label.h"
 #include "track/weapon_door_gun_door_controller.h"
+#include "weapons/row_stats.h"
 #include "weapons/weapon_controller.h"
 
 namespace rowfire {
@@ -23,12 +23,6 @@ constexpr float kXpPerDamage = 1.0f / 3.0f;
 const rf::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 // Earnings beyond this are dropped: the stock is an int and three racks never need more.
 constexpr float kMaxStock = 1.0e9f;
-
-float GateDamage() {
-  const PlayerStatManager* stats = PlayerStatManager::Instance();
-  return stats ? stats->GateDamageValue : 0.0f;
-}
-
 }  // namespace
 
 rf::Node* WeaponDoorController::conveyor() const {
@@ -78,7 +72,7 @@ void WeaponDoorController::SetNeedFor(int door) {
 }
 
 void WeaponDoorController::Hit(float damage) {
-  Earn(_remainingValue + _damageToDropPiece * ((GateDamage() + damage) * kXpPerDamage));
+  Earn(_remainingValue + _damageToDropPiece * (DamageOn(damage) * kXpPerDamage));
 }
 
 void WeaponDoorController::CollectBullet(int level) {

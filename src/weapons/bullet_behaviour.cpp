@@ -1,6 +1,5 @@
 #include "weapons/bullet_behaviour.h"
 
-#include "economy/player_stat_manager.h"
 #include "feedback/particle_manager.h"
 #include "framework/interfaces.h"
 #include "framework/object_pool.h"
@@ -8,7 +7,7 @@
 #include "platform/haptics/haptics.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "track/gate_behaviour.h"
+#include "weapons/row_stats.h"
 #include "weapons/weapon_controller.h"
 
 namespace rowfire {
@@ -22,7 +21,7 @@ void BulletBehaviour::OnEnable() {
   bulletRb = GetNode()->GetComponent<rf::Rigidbody>();
   // Set once per flight: nothing may slow or bend a bullet afterwards.
   if (rf::Rigidbody* rb = bulletRb.Get()) rb->SetVelocity(GetNode()->Forward() * bulletSpeed);
-  const PlayerStatManager* stats = PlayerStatManager::Instance();
+  const IRowStats* stats = RowStats();
   destroyTimer = stats ? stats->BulletRange() : 0.0f;
   isHit = false;
   if (rf::BoxCollider* box = bulletCollider.Get()) box->SetEnabled(true);
@@ -37,9 +36,8 @@ void BulletBehaviour::Update() {
 }
 
 bool BulletBehaviour::PassesThrough(const rf::Node& node) {
-  if (const auto* gate = node.GetComponent<GateBehaviour>())
-    if (gate->GateType() == GateBehaviour::GateTypes::Merge) return true;
-  if (!node.GetComponent<IDamageable>()) return true;
+  const auto* target = node.GetComponent<IDamageable>();
+  if (!target || target->PassesBullets()) return true;
   return node.CompareTag("Obstacle");
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "economy/player_stat_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/object_pool.h"
 #include "framework/time_manager.h"
@@ -18,6 +17,7 @@
 #include "platform/tween/tween.h"
 #include "weapons/bullet_behaviour.h"
 #include "weapons/bullet_controller.h"
+#include "weapons/row_stats.h"
 
 namespace rowfire {
 namespace {
@@ -82,7 +82,7 @@ void WeaponController::StopFireAnimation() {
 }
 
 void WeaponController::OnFireRateIncrease() {
-  const PlayerStatManager* stats = PlayerStatManager::Instance();
+  const IRowStats* stats = RowStats();
   GunAnimator* animator = _animator.Get();
   if (stats && animator) animator->SetFloat(FIRE_RATE, stats->BulletRate());
 }
@@ -111,7 +111,7 @@ void WeaponController::FireBullet() {
     return;
   }
   if (BulletController* look = flight->bulletController.Get()) look->SetLevel(_currentLevel);
-  const PlayerStatManager* stats = PlayerStatManager::Instance();
+  const IRowStats* stats = RowStats();
   const float multiplier = stats ? stats->dmgMultiplier() : 1.0f;
   flight->SetDamage(multiplier * static_cast<float>(_currentDamage));
 }
