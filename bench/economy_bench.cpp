@@ -4,7 +4,7 @@
 
 #include "alloc_counter.h"
 #include "economy/ex_currency_manager.h"
-#include "economy/money_format.h"
+#include "framework/money_format.h"
 #include "economy/player_stat_manager.h"
 #include "game/game_host.h"
 #include "platform/core/log.h"

@@ -10,7 +10,7 @@
 #include <locale>
 #include <string>
 
-#include "economy/money_format.h"
+#include "framework/money_format.h"
 #include "framework/number_format.h"
 
 namespace {

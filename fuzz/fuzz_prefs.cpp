@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "economy/ex_currency_manager.h"
-#include "economy/money_format.h"
+#include "framework/money_format.h"
 #include "economy/player_stat_manager.h"
 #include "economy/stored_progress.h"
 #include "framework/dp_manager.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "economy/ex_incremental_manager.h"
-#include "economy/money_format.h"
+#include "framework/money_format.h"
 #include "framework/dp_manager.h"
 #include "platform/tween/tween.h"
 

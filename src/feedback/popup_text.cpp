@@ -1,6 +1,6 @@
 #include "feedback/popup_text.h"
 
-#include "feedback/number_text.h"
+#include "framework/number_text.h"
 #include "framework/time_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

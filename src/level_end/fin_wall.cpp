@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "economy/ex_currency_manager.h"
 #include "feedback/particle_manager.h"
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/money_format.h"
 #include "framework/time_manager.h"
 #include "level_end/level_end.h"
 #include "platform/audio/audio.h"
@@ -59,8 +59,7 @@ PlayerController* Player() {
 }  // namespace
 
 void FinWall::SetWallHealth(float value) {
-  if (rf::TextLabel* label = WallHealthText.Get())
-    label->SetText(EX_CurrencyManager::MoneyToTextInt(value));
+  if (rf::TextLabel* label = WallHealthText.Get()) label->SetText(MoneyToTextInt(value));
   _wallHealth = value;
 }
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "feedback/number_text.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
 #include "framework/number_format.h"
+#include "framework/number_text.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "feedback/evolve_text.h"
-#include "feedback/number_text.h"
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/number_text.h"
 #include "framework/object_pool.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -218,8 +218,7 @@ void GateBehaviour::Bank() {
   } else {
     Report("EX_GameManager.player is not set: no pass effect and no popup");
   }
-  if (IRowStats* stats = RowStats())
-    stats->SetGateValue(StatId(_gateType), GateValue());
+  if (IRowStats* stats = RowStats()) stats->SetGateValue(StatId(_gateType), GateValue());
   if (popup) {
     if (GateValue() > 0.0f)
       popup->SetText(PopupText(_gateType, GateValue()));

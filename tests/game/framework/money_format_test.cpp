@@ -1,5 +1,5 @@
 // The two money formats: scale and suffix, rounding, trailing-zero cut and the locale's marks.
-#include "economy/money_format.h"
+#include "framework/money_format.h"
 
 #include <gtest/gtest.h>
 

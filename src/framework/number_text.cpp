@@ -1,4 +1,4 @@
-#include "feedback/number_text.h"
+#include "framework/number_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "economy/money_format.h"
+#include "framework/money_format.h"
 
 #include <fmt/format.h>
 
