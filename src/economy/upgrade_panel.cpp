@@ -1,10 +1,10 @@
 // The upgrade panel of the start screen: its rows, its slide in and out, and the purchases.
 #include "economy/ex_currency_manager.h"
 #include "economy/ex_incremental_manager.h"
-#include "feedback/evolve_text.h"
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/interfaces.h"
 #include "framework/object_pool.h"
 #include "platform/haptics/haptics.h"
 #include "platform/tween/tween.h"
@@ -154,7 +154,7 @@ void EX_IncrementalManager::UpgradeFireRateFeedback() {
     rf::Node* popup = SpawnPopup(game->incrmenetalPopupText,
                                  player->Position() + rf::Vec3(0.0f, kPopupHeight, 0.0f),
                                  rf::Quat(1.0f, 0.0f, 0.0f, 0.0f), player);
-    if (auto* text = popup ? popup->GetComponentInChildren<EvolveText>() : nullptr)
+    if (auto* text = popup ? popup->GetComponentInChildren<IPopupText>() : nullptr)
       text->SetText("+FIRERATE", kFireRatePopupColor);
   }
   EventManager::OnFireRateIncrease.Invoke();

@@ -7,12 +7,13 @@
 // starts from the template's text, colour and pose, whatever the last one left.
 #include <string>
 
+#include "framework/interfaces.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_label.h"
 
 namespace rowfire {
 
-class EvolveText : public rf::Component {
+class EvolveText : public rf::Component, public IPopupText {
  public:
   bool money = false;  // the short hold
 
@@ -24,8 +25,8 @@ class EvolveText : public rf::Component {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
-  void SetText(const std::string& text);
-  void SetText(const std::string& text, const rf::Color& color);
+  void SetText(const std::string& text) override;
+  void SetText(const std::string& text, const rf::Color& color) override;
 
  private:
   // How the popup looks before its sequence: what a new loan starts from.

@@ -1,9 +1,9 @@
 #pragma once
 // How guns and bullets act on whatever they touch. Track objects implement the ones they need;
 // callers find them with GetComponent<IDamageable>() and the like.
-namespace rf {
-class Node;
-}
+#include <string>
+
+#include "platform/scene/node.h"
 
 namespace rowfire {
 
@@ -22,6 +22,14 @@ class IDamageable {
   virtual void Hit(float damage) = 0;
   // A bullet that touches it flies on, untouched and without hitting it.
   virtual bool PassesBullets() const { return false; }
+};
+
+// A short text that rises over the row (what a gate or an upgrade gave), found in a pooled popup.
+class IPopupText {
+ public:
+  virtual ~IPopupText() = default;
+  virtual void SetText(const std::string& text) = 0;
+  virtual void SetText(const std::string& text, const rf::Color& color) = 0;
 };
 
 class IInteractable {

@@ -4,6 +4,7 @@
 #include "economy/ex_incremental_manager.h"
 #include "economy/player_stat_manager.h"
 #include "feedback/cheat_manager.h"
+#include "feedback/particle_manager.h"
 #include "feedback/stage_ui_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/game_hooks.h"
@@ -86,6 +87,16 @@ void WireRowHooks() {
   };
 }
 
+void PlaySceneEffect(Effect effect, const rf::Vec3& at, float seconds) {
+  auto* particles = ParticleManager::Instance();
+  if (!particles) return;
+  const rf::TemplateRef& burst = effect == Effect::BulletHit ? particles->BulletHitParticle
+                                 : effect == Effect::ObstacleHit
+                                     ? particles->ObstacleHitParticle
+                                     : particles->FinMoneyCollectParticle;
+  particles->InsParticle(burst, at, seconds);
+}
+
 void WireWeaponHooks() {
   WeaponHooks& hooks = WeaponHooks::Installed();
   hooks.camera_to_attachment = [](float seconds) {
@@ -96,6 +107,10 @@ void WireWeaponHooks() {
   };
   hooks.reset_weapon_door_levels = &ResetWeaponDoorLevels;
   hooks.set_collectables_max_health = &SetCollectablesMaxHealth;
+  hooks.play_effect = &PlaySceneEffect;
+  hooks.earn_run_money = [](float amount) {
+    if (auto* currency = EX_CurrencyManager::Instance()) currency->EarnInGameMoney(amount);
+  };
   RowStatsHook::Installed().current = []() -> IRowStats* { return PlayerStatManager::Instance(); };
 }
 

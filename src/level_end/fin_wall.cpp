@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "feedback/particle_manager.h"
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
@@ -21,6 +20,7 @@
 #include "player/player_controller.h"
 #include "weapons/row_stats.h"
 #include "weapons/weapon_controller.h"
+#include "weapons/weapon_hooks.h"
 
 namespace rowfire {
 namespace {
@@ -111,9 +111,7 @@ void FinWall::Collapse() {
 }
 
 void FinWall::Feedback(const rf::Vec3& at) {
-  if (auto* particles = ParticleManager::Instance())
-    particles->InsParticle(particles->ObstacleHitParticle, rf::Vec3(at.x, kHitEffectY, at.z),
-                           kHitEffectLife);
+  PlayEffect(Effect::ObstacleHit, rf::Vec3(at.x, kHitEffectY, at.z), kHitEffectLife);
   Rumble();
   auto* cameras = EX_CameraManager::Instance();
   if (rf::Node* camera = cameras ? cameras->Camera.Get() : nullptr) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "feedback/evolve_text.h"
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
@@ -210,7 +209,7 @@ void GateBehaviour::MergeRow() {
 }
 
 void GateBehaviour::Bank() {
-  EvolveText* popup = nullptr;
+  IPopupText* popup = nullptr;
   auto* game = EX_GameManager::Instance();
   if (PlayerController* row = game ? game->player.Get() : nullptr) {
     SpawnPassEffect(*game, *row->GetNode());
@@ -252,7 +251,7 @@ void GateBehaviour::SpawnPassEffect(const EX_GameManager& game, rf::Node& player
   host.GetScene().Destroy(fx, kPassEffectLife);
 }
 
-EvolveText* GateBehaviour::SpawnPopup(const EX_GameManager& game, rf::Node& player) const {
+IPopupText* GateBehaviour::SpawnPopup(const EX_GameManager& game, rf::Node& player) const {
   const rf::Template* text = game.incrmenetalPopupText.asset.get();
   if (!text) {
     Report("EX_GameManager.incrmenetalPopupText is not set");
@@ -265,7 +264,7 @@ EvolveText* GateBehaviour::SpawnPopup(const EX_GameManager& game, rf::Node& play
   rf::Node* root =
       pool ? pool->GetPooledObject(game.incrmenetalPopupText, at, upright, &player) : nullptr;
   if (!root) root = rf::Host::Current().Instantiate(*text, at, upright, &player);
-  auto* popup = root->GetComponentInChildren<EvolveText>();
+  auto* popup = root->GetComponentInChildren<IPopupText>();
   if (!popup) Report("EX_GameManager.incrmenetalPopupText has no EvolveText");
   return popup;
 }

@@ -21,7 +21,6 @@ class UiImage;
 namespace rowfire {
 
 class EX_GameManager;
-class EvolveText;
 
 class GateBehaviour : public rf::Component, public IInteractable, public IDamageable {
  public:
@@ -97,7 +96,7 @@ class GateBehaviour : public rf::Component, public IInteractable, public IDamage
   void MergeRow();
   void Bank();
   void SpawnPassEffect(const EX_GameManager& game, rf::Node& player) const;
-  EvolveText* SpawnPopup(const EX_GameManager& game, rf::Node& player) const;
+  IPopupText* SpawnPopup(const EX_GameManager& game, rf::Node& player) const;
   void PassFeedback(bool good) const;
   void ApplyMaterial(rf::Node* object, const rf::MaterialRef& material, const char* field) const;
   void ApplyColor(size_t index) const;

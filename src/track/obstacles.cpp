@@ -1,12 +1,12 @@
 #include "track/obstacles.h"
 
-#include "feedback/particle_manager.h"
 #include "framework/ex_game_manager.h"
 #include "platform/haptics/haptics.h"
 #include "platform/physics/collider.h"
 #include "player/camera_manager.h"
 #include "player/player_controller.h"
 #include "track/track_util.h"
+#include "weapons/weapon_hooks.h"
 
 namespace rowfire {
 namespace {
@@ -40,11 +40,9 @@ void Obstacles::KnockBackRow() {
   if (!row) return;
   row->ObstacleHit = true;
   row->currentSpeed = kKnockBackSpeed;
-  auto* effects = ParticleManager::Instance();
-  if (!effects) return;
   const rf::Vec3 p = row->GetNode()->Position();
   const float z = (p.z + GetNode()->Position().z) / 2.0f;
-  effects->InsParticle(effects->ObstacleHitParticle, rf::Vec3(p.x, kEffectHeight, z), kEffectLife);
+  PlayEffect(Effect::ObstacleHit, rf::Vec3(p.x, kEffectHeight, z), kEffectLife);
 }
 
 void Obstacles::TakeTouch() {

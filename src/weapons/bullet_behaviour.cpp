@@ -1,6 +1,5 @@
 #include "weapons/bullet_behaviour.h"
 
-#include "feedback/particle_manager.h"
 #include "framework/interfaces.h"
 #include "framework/object_pool.h"
 #include "platform/audio/audio.h"
@@ -9,6 +8,7 @@
 #include "platform/physics/rigidbody.h"
 #include "weapons/row_stats.h"
 #include "weapons/weapon_controller.h"
+#include "weapons/weapon_hooks.h"
 
 namespace rowfire {
 namespace {
@@ -57,8 +57,7 @@ void BulletBehaviour::Hit(rf::Node& target) {
   if (rf::BoxCollider* box = bulletCollider.Get()) box->SetEnabled(false);
   const rf::Vec3 where = GetNode()->Position();
   if (auto* damageable = target.GetComponent<IDamageable>()) damageable->Hit(_damage);
-  if (auto* effects = ParticleManager::Instance())
-    effects->InsParticle(effects->BulletHitParticle, where + kHitEffectOffset, kHitEffectSeconds);
+  PlayEffect(Effect::BulletHit, where + kHitEffectOffset, kHitEffectSeconds);
   rf::Haptics::Play(rf::HapticPreset::Selection);
   rf::Audio::Play(rf::Sfx::Hit, 0.5f);
   ReturnToPool();

@@ -4,7 +4,6 @@
 // 4), B lifts and tilts and, from model 1 on, drops the old magazine (the fourth attachment), C
 // pulls back (the rest). Each step starts when the tween or timer before it completes, so
 // completing the model's or the timers' tweens skips ahead one step at a time.
-#include "weapons/weapon_hooks.h"
 #include "framework/ex_game_manager.h"
 #include "framework/time_manager.h"
 #include "platform/physics/rigidbody.h"
@@ -12,6 +11,7 @@
 #include "platform/render/text_label.h"
 #include "platform/tween/tween.h"
 #include "weapons/weapon_controller.h"
+#include "weapons/weapon_hooks.h"
 #include "weapons/weapon_level.h"
 
 namespace rowfire {

@@ -2,8 +2,6 @@
 // wall. Waiting guns (Idle) leave every contact to the row gun on the other side.
 #include <algorithm>
 
-#include "economy/ex_currency_manager.h"
-#include "feedback/particle_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/object_pool.h"
 #include "framework/time_manager.h"
@@ -14,6 +12,7 @@
 #include "platform/tween/tween.h"
 #include "player/player_controller.h"
 #include "weapons/weapon_controller.h"
+#include "weapons/weapon_hooks.h"
 
 namespace rowfire {
 namespace {
@@ -84,13 +83,11 @@ void WeaponController::PickUpMoney(rf::Collider& money) {
   const EX_GameManager* game = EX_GameManager::Instance();
   if (const rf::Template* text = game ? game->moneyText.asset.get() : nullptr)
     ShowMoneyText(*game, *text);
-  if (auto* currency = EX_CurrencyManager::Instance()) currency->EarnInGameMoney(kMoneyPerPiece);
+  if (auto earn = WeaponHooks::Installed().earn_run_money) earn(kMoneyPerPiece);
   rf::Node* piece = money.GetNode();
   const rf::Vec3 at = piece->Position();
-  if (auto* particles = ParticleManager::Instance())
-    particles->InsParticle(particles->FinMoneyCollectParticle,
-                           rf::Vec3(at.x, kMoneyEffectHeight, at.z + kMoneyEffectAhead),
-                           kMoneyEffectLife);
+  PlayEffect(Effect::MoneyCollect, rf::Vec3(at.x, kMoneyEffectHeight, at.z + kMoneyEffectAhead),
+             kMoneyEffectLife);
   piece->SetActive(false);
 }
 

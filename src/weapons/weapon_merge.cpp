@@ -12,8 +12,8 @@
 #include "platform/host.h"
 #include "platform/tween/tween.h"
 #include "player/camera_manager.h"
-#include "weapons/weapon_controller.h"
 #include "weapons/row_merge.h"
+#include "weapons/weapon_controller.h"
 
 namespace rowfire {
 namespace {
