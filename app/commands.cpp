@@ -8,11 +8,11 @@
 #include "app/window.h"
 #include "framework/ex_level_manager.h"
 #include "game/game_host.h"
-#include "framework/scenario.h"
 #include "platform/analytics/publisher_analytics.h"
 #include "platform/analytics/social_analytics.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "scenario/scenario.h"
 
 namespace rowfire::app {
 namespace {
@@ -76,7 +76,7 @@ int RunGame(const std::vector<std::string>& args) {
   options.headless = headless;
   options.seed = script && script->seed_given ? script->seed : LaunchSeed(seed);
   options.prefs_path = script ? std::filesystem::path() : rf::PrefsStore::DefaultPath();
-  options.script = script;
+  if (script) options.prepare = ScriptSetUp(script);
   auto host = CreateGameHost(options);
   rf::log::Info("random seed " + std::to_string(options.seed) + " (replay with --seed " +
                 std::to_string(options.seed) + ")");

@@ -7,9 +7,9 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "game/game_host.h"
-#include "framework/scenario.h"
 #include "platform/core/log.h"
 #include "platform/reflect/template_library.h"
+#include "scenario/scenario.h"
 
 namespace rowfire::app {
 namespace {
@@ -71,7 +71,7 @@ int RunScript(const std::vector<std::string>& args) {
 
   GameHostOptions options;
   options.seed = scenario->seed;
-  options.script = scenario;
+  options.prepare = ScriptSetUp(scenario);
   // Preferences stay in memory unless asked: only --store plays into the player's own store.
   if (flags.Has("--store")) options.prefs_path = rf::PrefsStore::DefaultPath();
   auto host = CreateGameHost(options);

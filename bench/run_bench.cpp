@@ -6,7 +6,7 @@
 
 #include "alloc_counter.h"
 #include "game/game_host.h"
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 #include "platform/core/log.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "framework/dp_manager.h"
 #include "framework/ex_level_manager.h"
 #include "game/game_host.h"
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 #include "level_end/level_end.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/template_library.h"

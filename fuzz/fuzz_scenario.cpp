@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/template_library.h"
 #include "scratch_data.h"

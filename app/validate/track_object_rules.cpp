@@ -9,7 +9,7 @@
 #include "track/obstacle_rl.h"
 #include "track/obstacles.h"
 #include "track/platforms.h"
-#include "track/track_checks.h"
+#include "app/validate/track_checks.h"
 #include "track/weapon_door_controller.h"
 #include "track/weapon_door_gun_door_controller.h"
 #include "weapons/weapon_controller.h"
@@ -17,7 +17,7 @@
 namespace rowfire::validate {
 namespace {
 
-// The references the runtime's own check names (track/track_checks.h).
+// The references the runtime's own check names (app/validate/track_checks.h).
 void Missing(const rf::Component& c, Findings& out) {
   for (const std::string& name : MissingTrackReferences(c)) out.push_back({name, "needs " + name});
 }

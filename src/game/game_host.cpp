@@ -1,7 +1,6 @@
 #include "game/game_host.h"
 
 #include "framework/dp_manager.h"
-#include "framework/scenario.h"
 #include "game/game_hooks.h"
 #include "game/game_types.h"
 #include "platform/core/log.h"
@@ -42,12 +41,7 @@ std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options) {
   host_options.scenes = SceneList();
   auto host = std::make_unique<rf::Host>(host_options);
   host->Prefs().SetRules(&KeyRule);
-  if (options.script) {
-    std::vector<rf::reflect::Issue> issues;  // none: Scenario::Parse checked the values
-    ApplyScenarioPrefs(options.script->prefs, host->Prefs(), issues, "script");
-    for (const auto& issue : issues) rf::log::Error(issue.ToString());
-    AttachScenarioInput(*host, options.script);
-  }
+  if (options.prepare) options.prepare(*host);
   host->Add(std::make_unique<rf::PhysicsWorld>());
   host->Add(std::make_unique<rf::TweenManager>(*host));
   // With a display the window installs the render modules itself (app/window.cpp); headless

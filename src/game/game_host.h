@@ -2,6 +2,7 @@
 // Builds a host ready to run the game: types registered, host modules installed, scene list set.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/host.h"
@@ -12,16 +13,15 @@ class Display;
 
 namespace rowfire {
 
-struct Scenario;
-
 struct GameHostOptions {
   rf::Display* display = nullptr;  // a window to draw into; null: headless
   bool headless = true;
   uint64_t seed = 1;
   std::filesystem::path prefs_path;  // empty: in memory
-  // A script whose preferences are set and whose input drives the frames, ahead of every other
-  // input module (so the overlay sees its pointer in the same frame, window or not).
-  std::shared_ptr<const Scenario> script;
+  // Runs on the new host once its preference rules are set, before any other module is added: a
+  // script's preferences and its input go here (ScriptSetUp), ahead of every other input module
+  // so the overlay sees its pointer in the same frame, window or not.
+  std::function<void(rf::Host&)> prepare;
 };
 
 std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options);

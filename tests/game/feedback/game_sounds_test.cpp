@@ -5,7 +5,7 @@
 
 #include "common/game_fixture.h"
 #include "framework/ex_game_manager.h"
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 #include "platform/audio/audio.h"
 #include "platform/overlay/ui_button.h"
 #include "track/gate_behaviour.h"

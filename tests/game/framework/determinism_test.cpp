@@ -1,7 +1,7 @@
 // A headless run is a function of its seed, its preferences and its input: two runs of the same
 // scenario give byte-identical dumps, however many hosts the process made before.
 #include "common/game_fixture.h"
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 
 namespace rowfire {
 namespace {

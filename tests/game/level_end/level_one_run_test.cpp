@@ -6,7 +6,7 @@
 
 #include "common/game_fixture.h"
 #include "game/game_host.h"
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 
 namespace rowfire::testing {
 namespace {

@@ -2,7 +2,7 @@
 // knock-back and the gun slots.
 #include "common/game_fixture.h"
 #include "framework/ex_game_manager.h"
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 #include "player/camera_manager.h"
 #include "player/player_controller.h"
 

@@ -3,7 +3,7 @@
 #include "common/game_fixture.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 #include "player/player_runner_controller.h"
 
 namespace rowfire {

@@ -1,6 +1,6 @@
 // Bullets: how long and how far they fly, what they hit and what they fly through, their colours.
 #include "feedback/particle_manager.h"
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 #include "game/weapons/weapons_fixture.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"

@@ -1,5 +1,5 @@
 // Scripts: parsing with clear errors, and a scripted run that dumps the live scene.
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 
 #include "common/game_fixture.h"
 #include "framework/ex_game_manager.h"
@@ -107,7 +107,7 @@ TEST(ScenarioRun, AScriptedClickPressesTheStartButtonHeadless) {
       "events": [{"frame": 2, "pointer": "click", "at": [270, 480]}]})"),
                               "s.json", *s, issues));
   GameHostOptions options;
-  options.script = s;
+  options.prepare = ScriptSetUp(s);
   auto host = CreateGameHost(options);
   EXPECT_FLOAT_EQ(host->Prefs().GetFloat("Currency"), 42.0f);
   ASSERT_TRUE(host->LoadScene(kGameSceneIndex));

@@ -1,4 +1,4 @@
-#include "track/track_checks.h"
+#include "app/validate/track_checks.h"
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_label.h"

@@ -71,6 +71,10 @@ void RunScenario(rf::Host& host, const Scenario& scenario,
 // screenshots use it; RunScenario does it itself).
 void AttachScenarioInput(rf::Host& host, std::shared_ptr<const Scenario> scenario);
 
+// What a host playing `script` is prepared with (GameHostOptions::prepare): the script's
+// preferences set, its input attached.
+std::function<void(rf::Host&)> ScriptSetUp(std::shared_ptr<const Scenario> script);
+
 // The live scene as JSON: every root node tree with components and fields, the preferences,
 // the frame and game time. Stored keys and text that are not UTF-8 get U+FFFD for bad bytes.
 rf::reflect::Json DumpWorld(rf::Host& host);

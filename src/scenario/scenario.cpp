@@ -1,4 +1,4 @@
-#include "framework/scenario.h"
+#include "scenario/scenario.h"
 
 #include <algorithm>
 
@@ -285,6 +285,15 @@ rf::Key KeyFromName(const std::string& name) {
   for (const auto& [n, k] : names)
     if (name == n) return k;
   return rf::Key::Unknown;
+}
+
+std::function<void(rf::Host&)> ScriptSetUp(std::shared_ptr<const Scenario> script) {
+  return [script](rf::Host& host) {
+    std::vector<rf::reflect::Issue> issues;  // none: Scenario::Parse checked the values
+    ApplyScenarioPrefs(script->prefs, host.Prefs(), issues, "script");
+    for (const auto& issue : issues) rf::log::Error(issue.ToString());
+    AttachScenarioInput(host, script);
+  };
 }
 
 bool Scenario::Parse(const Json& json, const std::string& file, Scenario& out,

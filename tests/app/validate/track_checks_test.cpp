@@ -1,5 +1,5 @@
 // The references `rowfire validate` asks of door sets, gun doors and crates.
-#include "track/track_checks.h"
+#include "app/validate/track_checks.h"
 
 #include "game/track/track_fixture.h"
 #include "track/collectable_controller.h"
