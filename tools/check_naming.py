@@ -5,7 +5,7 @@
   check_naming.py [--base REV] the C++ files changed against REV, committed or not (default: the
                                merge base with `main`, or ROWFIRE_NAMING_BASE); a changed header is
                                checked through a source file that includes it
-Only problems in the selected files are reported. It reads the debug preset's compile database
+Only problems on the lines written since REV are reported (every line with --all). It reads the debug preset's compile database
 (--build DIR moves it); the build's precompiled headers are GCC's, so clang-tidy reads the headers
 they were made from instead. Progress on stderr; exit 1 on any problem, 77 when there is no git
 history to compare with.
@@ -46,6 +46,30 @@ def changed_files(base):
     names = git("diff", "--name-only", "--diff-filter=d", base, "--").stdout.split()
     names += git("ls-files", "--others", "--exclude-standard").stdout.split()
     return sorted({n for n in names if n.startswith(FOLDERS) and n.endswith(CPP)})
+
+
+HUNK = re.compile(r"^@@ -\d+(?:,\d+)? \+(\d+)(?:,(\d+))? @@")
+
+
+def changed_lines(base, files):
+    """{file: set of line numbers} written since `base`; None for a new file (every line).
+
+    Only these lines are held to the rules, so touching an old file does not make its old names
+    the toucher's problem."""
+    untracked = set(git("ls-files", "--others", "--exclude-standard").stdout.split())
+    lines = {}
+    for name in files:
+        if name in untracked:
+            lines[name] = None
+            continue
+        written = set()
+        for row in git("diff", "-U0", base, "--", name).stdout.splitlines():
+            match = HUNK.match(row)
+            if match:
+                start, count = int(match.group(1)), int(match.group(2) or 1)
+                written.update(range(start, start + count))
+        lines[name] = written
+    return lines
 
 
 def load_database(build):
@@ -153,7 +177,11 @@ def main():
                   file=sys.stderr)
             wanted = set(files)
             units, unseen = units_for(files, sources)
+            lines = changed_lines(base, files)
         found = run_all(database, units, wanted, args.jobs)
+        if not args.all:
+            found = {key: text for key, text in found.items()
+                     if lines[key[0]] is None or key[1] in lines[key[0]]}
     finally:
         shutil.rmtree(database, ignore_errors=True)
     for name in unseen:
