@@ -8,7 +8,6 @@
 #include "economy/player_stat_manager.h"
 #include "platform/core/random.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/particle_burst.h"
 #include "platform/render/text_label.h"
 #include "track/weapon_door_gun_door_controller.h"
 #include "weapons/weapon_controller.h"
@@ -170,17 +169,6 @@ void WeaponDoorController::SetWeaponLevels() {
       gun->SetGunColor(kBlack);
     }
   });
-}
-
-void WeaponDoorController::PlayParticle(const rf::Color& color) {
-  rf::Node* holder = _shredderParticle.Get();
-  if (!holder) return;
-  for (const auto& child : holder->Children()) {
-    auto* burst = child->GetComponent<rf::ParticleBurst>();
-    if (!burst) continue;
-    burst->MutableMaterial()->SetColor(color);
-    burst->Play();
-  }
 }
 
 }  // namespace rowfire
