@@ -15,6 +15,7 @@
 #include "game/game_host.h"
 #include "framework/level.h"
 #include "platform/reflect/clone.h"
+#include "platform/reflect/codec.h"
 #include "platform/reflect/template_library.h"
 #include "scratch_data.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/object_pool.h"
 #include "framework/time_manager.h"
-#include "platform/core/log.h"
+#include "platform/core/once_log.h"
 #include "platform/time.h"
 #include "platform/tween/property_tweens.h"
 #include "platform/tween/tween.h"
@@ -68,7 +68,8 @@ void EvolveText::Restore() {
 void EvolveText::SetText(const std::string& text) {
   auto* label = GetNode()->GetComponent<rf::TextLabel>();
   if (!label)
-    return rf::log::Error("EvolveText on \"" + GetNode()->Name() + "\" has no text label");
+    return rf::OnceLog::ForHost().Error("EvolveText on \"" + GetNode()->Name() +
+                                        "\" has no text label");
   label->SetText(text);
 }
 
@@ -84,7 +85,7 @@ void EvolveText::RiseAndFade() {
   rf::TextLabel* text = text_.Get();
   if (!text) {
     // No fade to wait for: the popup still goes when it would have.
-    rf::log::Error("EvolveText on \"" + node->Name() + "\" has no text label");
+    rf::OnceLog::ForHost().Error("EvolveText on \"" + node->Name() + "\" has no text label");
     node->GetScene()->Schedule(kFadeTime, rf::Ref<rf::Object>(this), [this] { Remove(); });
     return;
   }
@@ -103,8 +104,8 @@ void EvolveText::Remove() {
 
 rf::Node* EvolveText::PopupRoot() const {
   if (rf::Node* root = GetNode()->Parent()) return root;
-  rf::log::Error("EvolveText on \"" + GetNode()->Name() +
-                 "\" is a popup root itself; it removes only its own node");
+  rf::OnceLog::ForHost().Error("EvolveText on \"" + GetNode()->Name() +
+                               "\" is a popup root itself; it removes only its own node");
   return GetNode();
 }
 

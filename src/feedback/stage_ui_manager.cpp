@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/ex_game_manager.h"
-#include "platform/core/log.h"
+#include "platform/core/once_log.h"
 #include "platform/host.h"
 #include "platform/overlay/ui_image.h"
 #include "platform/render/text_label.h"
@@ -20,7 +20,8 @@ void StageUIManager::StartStageUIManager() {
   stageCount = game ? game->stageCount : 1;
   const rf::Template* indicator = stageIndicatorTemplate.asset.get();
   if (!indicator) {
-    rf::log::Error("StageUIManager: stageIndicatorTemplate is not set; no stage row is shown");
+    rf::OnceLog::ForHost().Error("StageUIManager on \"" + GetNode()->Name() +
+                                 "\": stageIndicatorTemplate is not set; no stage row is shown");
     return;
   }
   rf::Host& host = rf::Host::Current();

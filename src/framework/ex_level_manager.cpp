@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "framework/dp_manager.h"
+#include "platform/core/once_log.h"
 
 namespace rowfire {
 
@@ -46,7 +47,7 @@ void EX_LevelManager::Awake() {
   if (IsLevelNumber(chosenEntry_))
     asset = LoadLevelAsset(levelsurl + chosenEntry_);
   else
-    rf::log::Error("level order entry \"" + chosenEntry_ + "\" names no level asset");
+    rf::OnceLog::ForHost().Error("level order entry \"" + chosenEntry_ + "\" names no level asset");
   levels.push_back(asset);
 
   std::shared_ptr<EX_Level> level = LoadLevel(0);

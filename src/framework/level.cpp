@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/host.h"
+#include "platform/reflect/codec.h"
 #include "platform/reflect/template_library.h"
 
 namespace rowfire {

@@ -3,7 +3,7 @@
 #include "framework/dp_manager.h"
 #include "game/game_hooks.h"
 #include "game/game_types.h"
-#include "platform/core/log.h"
+#include "platform/core/once_log.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/template_library.h"
@@ -13,14 +13,21 @@
 namespace rowfire {
 
 std::vector<std::string> SceneList() {
+  const std::string file = "scenes/index.json";
   std::vector<rf::reflect::Issue> issues;
   rf::reflect::Json json;
   std::vector<std::string> scenes;
-  if (rf::reflect::ParseFile("scenes/index.json", json, issues) && json.is_array()) {
-    for (const auto& entry : json)
-      if (entry.is_string()) scenes.push_back(entry.get<std::string>());
+  if (rf::reflect::ParseFile(file, json, issues)) {
+    if (!json.is_array()) issues.push_back({file, "", "expected an array of scene files"});
+    for (size_t i = 0; json.is_array() && i < json.size(); ++i) {
+      if (json[i].is_string())
+        scenes.push_back(json[i].get<std::string>());
+      else
+        issues.push_back({file, "/" + std::to_string(i), "expected a scene file path"});
+    }
   }
-  for (const auto& issue : issues) rf::log::Error(issue.ToString());
+  for (const auto& issue : issues) rf::OnceLog::ForHost().Error(issue.ToString());
+  // The game still starts on the shipped scenes, so a broken index costs no progress.
   if (scenes.empty()) scenes = {"scenes/home.json", "scenes/game.json"};
   return scenes;
 }

@@ -31,7 +31,8 @@ std::unique_ptr<rf::Host> CreateGameHost(const GameHostOptions& options);
 void RegisterAllTypes();
 
 // Scene files by index, from data/scenes/index.json: the home scene first, then the game, then
-// the runner test.
+// the runner test. Problems of the index are logged; without a usable entry the shipped home
+// and game scenes stand in.
 std::vector<std::string> SceneList();
 inline constexpr int kHomeSceneIndex = 0;
 inline constexpr int kGameSceneIndex = 1;

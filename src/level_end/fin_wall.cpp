@@ -33,8 +33,6 @@ constexpr float kFallTime = 0.5f;
 constexpr float kShrinkTime = 0.3f;
 constexpr float kHopPower = 1.0f;
 constexpr float kHopTime = 0.25f;
-constexpr float kMoneyDropY = 1.0f;
-constexpr float kMoneyDropTime = 0.1f;
 constexpr float kHitEffectY = 2.0f;
 constexpr float kHitEffectLife = 2.0f;
 constexpr float kCameraShakeTime = 0.3f;
@@ -157,10 +155,6 @@ void FinWall::StoreRecord() {
     rf::Prefs::SetFloat(keys::kHighScoreZ, dist);
   rf::Node* flag = end->HighScoreFlag.Get();
   if (flag && !flag->ActiveSelf()) end->ShowHighScore(kFlagDelay);
-}
-
-void FinWall::DropMoney() {
-  if (rf::Node* money = WallMoney.Get()) rf::Tween::MoveY(money, kMoneyDropY, kMoneyDropTime);
 }
 
 }  // namespace rowfire

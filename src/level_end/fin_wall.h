@@ -39,8 +39,6 @@ class FinWall : public rf::Component, public IInteractable, public IDamageable {
   void Hit(float damage) override;
   void Interact(WeaponController* weaponController) override;
   void Interact() override;
-  // Drops the money piece to height 1 (nothing in the game calls it).
-  void DropMoney();
 
  private:
   void Collapse();

@@ -8,6 +8,7 @@
 #include "framework/time_manager.h"
 #include "level_end/fin_wall.h"
 #include "platform/core/log.h"
+#include "platform/core/once_log.h"
 #include "platform/host.h"
 #include "platform/render/mesh_renderer.h"
 #include "player/player_controller.h"
@@ -86,7 +87,8 @@ void LevelEnd::SpawnRoad() {
   RoadSpawnZ = kSpawnStart;
   const rf::Template* road = FinRoadTemplate.asset.get();
   if (!road) {
-    rf::log::Error("LevelEnd on \"" + GetNode()->Name() + "\": FinRoadTemplate is not set");
+    rf::OnceLog::ForHost().Error("LevelEnd on \"" + GetNode()->Name() +
+                                 "\": FinRoadTemplate is not set");
   } else {
     const float d = design::FinishWallDistance();
     rf::Node* entry = SpawnPiece(*road);
@@ -110,7 +112,8 @@ void LevelEnd::SpawnRoad() {
   if (const rf::Template* end = EndTemplate.asset.get())
     SpawnPiece(*end);
   else
-    rf::log::Error("LevelEnd on \"" + GetNode()->Name() + "\": EndTemplate is not set");
+    rf::OnceLog::ForHost().Error("LevelEnd on \"" + GetNode()->Name() +
+                                 "\": EndTemplate is not set");
 }
 
 void LevelEnd::ArmWalls(rf::Node& section, int base_health) {

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_reset.h"
 #include "platform/reflect/clone.h"
+#include "platform/reflect/codec.h"
 #include "platform/reflect/template_library.h"
 
 namespace rf {

@@ -4,6 +4,7 @@
 
 #include "framework/dp_manager.h"
 #include "game/game_host.h"
+#include "platform/core/once_log.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/template_library.h"
 
@@ -291,7 +292,7 @@ std::function<void(rf::Host&)> ScriptSetUp(std::shared_ptr<const Scenario> scrip
   return [script](rf::Host& host) {
     std::vector<rf::reflect::Issue> issues;  // none: Scenario::Parse checked the values
     ApplyScenarioPrefs(script->prefs, host.Prefs(), issues, "script");
-    for (const auto& issue : issues) rf::log::Error(issue.ToString());
+    for (const auto& issue : issues) rf::OnceLog::ForHost().Error(issue.ToString());
     AttachScenarioInput(host, script);
   };
 }

@@ -7,7 +7,6 @@
 
 #include "platform/core/random.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/particle_burst.h"
 #include "platform/render/text_label.h"
 #include "track/weapon_door_gun_door_controller.h"
 #include "weapons/row_stats.h"
@@ -164,17 +163,6 @@ void WeaponDoorController::SetWeaponLevels() {
       gun->SetGunColor(kBlack);
     }
   });
-}
-
-void WeaponDoorController::PlayParticle(const rf::Color& color) {
-  rf::Node* holder = _shredderParticle.Get();
-  if (!holder) return;
-  for (const auto& child : holder->Children()) {
-    auto* burst = child->GetComponent<rf::ParticleBurst>();
-    if (!burst) continue;
-    burst->MutableMaterial()->SetColor(color);
-    burst->Play();
-  }
 }
 
 }  // namespace rowfire

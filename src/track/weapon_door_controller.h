@@ -60,7 +60,6 @@ class WeaponDoorController : public rf::Component, public IDamageable {
   // Door guns back on the doors' own levels, blackened; labels follow 0.01 s later, once the
   // caller has lifted every gun by the player's level.
   void SetWeaponLevels();
-  void PlayParticle(const rf::Color& color);
 
  private:
   void Earn(float x);

@@ -77,10 +77,6 @@ void WeaponController::StartFireAnimation() {
   if (GunAnimator* animator = _animator.Get()) animator->SetBool(FIRE, true);
 }
 
-void WeaponController::StopFireAnimation() {
-  if (GunAnimator* animator = _animator.Get()) animator->SetBool(FIRE, false);
-}
-
 void WeaponController::OnFireRateIncrease() {
   const IRowStats* stats = RowStats();
   GunAnimator* animator = _animator.Get();

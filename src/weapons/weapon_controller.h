@@ -78,7 +78,6 @@ class WeaponController : public rf::Component,
   // after the evolve that ends a merge). First finishes the slide's recoil, every pending timer of
   // the game and every tween on the current model.
   void StartFireAnimation();
-  void StopFireAnimation();
   // Copies PlayerStatManager.BulletRate into the animator's "FireRate".
   void OnFireRateIncrease();
   // One shot: the slide recoils, a pooled bullet leaves the bullet spawn along world +z with this

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_host.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registry_lookup.h"
 
 namespace rowfire {
 namespace {

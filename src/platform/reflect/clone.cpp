@@ -1,7 +1,7 @@
 #include "platform/reflect/clone.h"
 
 #include "platform/core/log.h"
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registry_lookup.h"
 
 namespace rf::reflect {
 namespace {

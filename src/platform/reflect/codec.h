@@ -23,8 +23,6 @@ class Template;
 
 namespace rf::reflect {
 
-using Json = nlohmann::json;
-
 // State of one load: where we are in the file, the problems found, and the references that are
 // resolved once the whole tree exists.
 class ReadContext {
@@ -98,12 +96,6 @@ class ReadContext {
 struct WriteContext {
   const Node* root = nullptr;  // references inside it are written relative to it
 };
-
-// Old id -> new id, for the references inside a cloned tree.
-using IdMap = std::unordered_map<uint64_t, ObjectId>;
-inline uint64_t IdKey(ObjectId id) {
-  return (uint64_t(id.generation) << 32) | id.index;
-}
 
 // "." (the root itself) or node names joined by "/", ".." naming a parent ("Row1/Right",
 // "../Gun"); with `outer`, one leading "/" may name a node of the placing file instead.

@@ -1,4 +1,4 @@
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registry_lookup.h"
 
 #include <cxxabi.h>
 
@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/core/assert.h"
+#include "platform/scene/component.h"
 
 namespace rf::reflect {
 namespace {

@@ -1,44 +1,16 @@
 #pragma once
-// The field registry: every component type and its editor-set fields, registered once by the
-// names the data files use. The loader reads fields through it, the dumper writes them back out,
-// and cloning copies exactly these fields (everything else starts at its declared default).
+// Registering component types and their fields, for the registration files: the builders need
+// each field's codec in sight. Looking types up needs only platform/reflect/registry_lookup.h.
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/reflect/codec.h"
+#include "platform/reflect/registry_lookup.h"
 #include "platform/reflect/type_name.h"
 
 namespace rf::reflect {
-
-struct FieldInfo {
-  std::string name;
-  std::shared_ptr<FieldLimits> limits;
-  std::function<void(Component&, const Json&, ReadContext&)> read;
-  std::function<Json(const Component&, const WriteContext&)> write;
-  std::function<void(Component&, const Component&)> copy;
-  std::function<void(Component&, const IdMap&)> remap;
-};
-
-struct TypeInfo {
-  std::string name;
-  std::type_index type = typeid(void);
-  std::function<std::unique_ptr<Component>()> create;
-  std::vector<FieldInfo> fields;
-  const FieldInfo* Find(std::string_view field) const {
-    for (const auto& f : fields)
-      if (f.name == field) return &f;
-    return nullptr;
-  }
-};
-
-// Enum fields read as numbers, and whether their enum's range is known yet (see Registry::Enum).
-void NoteNumberedEnum(std::string field, std::function<bool()> counted);
-// Fields of numbered enums whose range was never registered; their values go unchecked.
-std::vector<std::string> UncountedEnumFields();
 
 template <class C>
 class ComponentBuilder {
@@ -142,32 +114,19 @@ class StructBuilder {
   size_t last_ = 0;
 };
 
-class Registry {
- public:
-  template <class C>
-  static ComponentBuilder<C> Component(const std::string& name) {
-    TypeInfo& info = Add(name, typeid(C), [] { return std::unique_ptr<rf::Component>(new C()); });
-    return ComponentBuilder<C>(info);
-  }
-  template <class S>
-  static StructBuilder<S> Struct(const std::string& name) {
-    StructInfo<S>::name = name;
-    return StructBuilder<S>();
-  }
-  // An enum of the data with `count` enumerators from 0; other values are refused when read.
-  template <class E>
-  static void Enum(int64_t count) {
-    EnumInfo<E>::count = count;
-  }
-
-  static const TypeInfo* Find(std::string_view name);
-  static const TypeInfo* Find(const rf::Component& component);
-  static const std::string& NameOf(const rf::Component& component);
-  static std::vector<const TypeInfo*> All();
-
- private:
-  static TypeInfo& Add(const std::string& name, std::type_index type,
-                       std::function<std::unique_ptr<rf::Component>()> create);
-};
+template <class C>
+ComponentBuilder<C> Registry::Component(const std::string& name) {
+  TypeInfo& info = Add(name, typeid(C), [] { return std::unique_ptr<rf::Component>(new C()); });
+  return ComponentBuilder<C>(info);
+}
+template <class S>
+StructBuilder<S> Registry::Struct(const std::string& name) {
+  StructInfo<S>::name = name;
+  return StructBuilder<S>();
+}
+template <class E>
+void Registry::Enum(int64_t count) {
+  EnumInfo<E>::count = count;
+}
 
 }  // namespace rf::reflect

@@ -6,12 +6,14 @@
 // {"Type": {fields}, "Child/Path:Type": {fields}}}. References are paths relative to the root of
 // the file's tree ("." is the root itself); in overrides they are relative to the placed
 // template's root, and a leading "/" names a node of the file's tree instead ("/Row1/Right").
+// JSON is only declared here, so a caller of Get compiles none of it; a file that builds trees
+// from JSON values or dumps them includes platform/reflect/codec.h.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/reflect/codec.h"
+#include "platform/reflect/codec_fwd.h"
 #include "platform/reflect/template.h"
 
 namespace rf::reflect {

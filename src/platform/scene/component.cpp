@@ -1,6 +1,6 @@
 #include "platform/scene/component.h"
 
-#include "platform/reflect/registry.h"
+#include "platform/reflect/registry_lookup.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene.h"
 

@@ -1,6 +1,7 @@
 // Materials: shared assets until a renderer asks for its own copy, read from files or inline,
 // refused with file and field when the data is bad.
 #include "platform/reflect/clone.h"
+#include "platform/reflect/codec.h"
 #include "platform/reflect/template_library.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_burst.h"

@@ -7,6 +7,7 @@
 #include "platform/overlay/ui_image.h"
 #include "platform/overlay/ui_rect.h"
 #include "platform/overlay/ui_slider.h"
+#include "platform/reflect/codec.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/template_library.h"
 #include "render_fixture.h"
