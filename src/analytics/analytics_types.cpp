@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "analytics/facebook_manager.h"
-#include "platform/core/log.h"
+#include "platform/core/once_log.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"
 
@@ -17,8 +17,8 @@ using Args = std::vector<std::string>;
 bool ReadArgs(const char* operation, const Args& args, const std::vector<bool>& is_int,
               std::vector<int>& ints) {
   if (args.size() != is_int.size()) {
-    rf::log::Error(std::string(operation) + ": takes " + std::to_string(is_int.size()) +
-                   " arguments, got " + std::to_string(args.size()));
+    rf::OnceLog::ForHost().Error(operation, "takes " + std::to_string(is_int.size()) +
+                                                " arguments, got " + std::to_string(args.size()));
     return false;
   }
   ints.assign(args.size(), 0);
@@ -27,8 +27,8 @@ bool ReadArgs(const char* operation, const Args& args, const std::vector<bool>& 
     const std::string& a = args[i];
     const auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), ints[i]);
     if (ec != std::errc() || end != a.data() + a.size() || a.empty()) {
-      rf::log::Error(std::string(operation) + ": argument " + std::to_string(i + 1) + " \"" + a +
-                     "\" is not a whole number");
+      rf::OnceLog::ForHost().Error(
+          operation, "argument " + std::to_string(i + 1) + " \"" + a + "\" is not a whole number");
       return false;
     }
   }

@@ -1,7 +1,7 @@
 #include "analytics/facebook_manager.h"
 
 #include "platform/analytics/social_analytics.h"
-#include "platform/core/log.h"
+#include "platform/core/once_log.h"
 #include "platform/host.h"
 
 namespace rowfire {
@@ -21,8 +21,8 @@ void Facebook_Manager::Awake() {
   if (GetNode()->Parent()) {
     // Only a root node can outlive its scene; the next scene's copy takes over then, and the
     // SDK, which belongs to the launch, still starts only once.
-    rf::log::Warning("Facebook_Manager on \"" + GetNode()->Name() +
-                     "\" is not a root node; it will not survive scene loads");
+    rf::OnceLog::ForHost().Warning(rf::OnNode("Facebook_Manager", GetNode()->Name()),
+                                   "not a root node; it will not survive scene loads");
   } else {
     scene.MarkSurvivesSceneLoad(GetNode());
   }

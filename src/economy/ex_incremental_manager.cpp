@@ -5,6 +5,7 @@
 #include "economy/stored_progress.h"
 #include "framework/dp_manager.h"
 #include "framework/ex_game_manager.h"
+#include "platform/core/once_log.h"
 #include "platform/overlay/ui_image.h"
 #include "player/player_controller.h"
 #include "weapons/weapon_controller.h"
@@ -90,9 +91,11 @@ void EX_IncrementalManager::WarnRepeatedIds() const {
   for (size_t i = 0; i < IncrementalList.size(); ++i) {
     const Incremental* first = FindIncremental(IncrementalList[i].ID);
     if (first == &IncrementalList[i]) continue;
-    rf::log::Warning("EX_IncrementalManager.IncrementalList/" + std::to_string(i) + ": ID \"" +
-                     IncrementalList[i].ID + "\" is already used by entry " +
-                     std::to_string(first - IncrementalList.data()) + ", which every lookup takes");
+    rf::OnceLog::ForHost().Warning(
+        rf::OnNode("EX_IncrementalManager", GetNode()->Name()) + ": IncrementalList/" +
+            std::to_string(i),
+        "ID \"" + IncrementalList[i].ID + "\" is already used by entry " +
+            std::to_string(first - IncrementalList.data()) + ", which every lookup takes");
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/log.h"
+#include "platform/core/once_log.h"
 #include "platform/host.h"
 
 namespace rowfire {
@@ -10,7 +10,7 @@ namespace rowfire {
 int ReadStoredCount(const std::string& key, int max) {
   const int value = rf::Prefs::GetInt(key, 0);
   if (value <= max) return value;
-  rf::log::Warning(
+  rf::OnceLog::ForHost().Warning(
       fmt::format("preference \"{}\" holds {}, outside 0..{}; using 0", key, value, max));
   return 0;
 }

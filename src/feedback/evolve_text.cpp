@@ -68,8 +68,8 @@ void EvolveText::Restore() {
 void EvolveText::SetText(const std::string& text) {
   auto* label = GetNode()->GetComponent<rf::TextLabel>();
   if (!label)
-    return rf::OnceLog::ForHost().Error("EvolveText on \"" + GetNode()->Name() +
-                                        "\" has no text label");
+    return rf::OnceLog::ForHost().Error(rf::OnNode("EvolveText", GetNode()->Name()),
+                                        "no text label");
   label->SetText(text);
 }
 
@@ -85,7 +85,7 @@ void EvolveText::RiseAndFade() {
   rf::TextLabel* text = text_.Get();
   if (!text) {
     // No fade to wait for: the popup still goes when it would have.
-    rf::OnceLog::ForHost().Error("EvolveText on \"" + node->Name() + "\" has no text label");
+    rf::OnceLog::ForHost().Error(rf::OnNode("EvolveText", node->Name()), "no text label");
     node->GetScene()->Schedule(kFadeTime, rf::Ref<rf::Object>(this), [this] { Remove(); });
     return;
   }
@@ -104,8 +104,8 @@ void EvolveText::Remove() {
 
 rf::Node* EvolveText::PopupRoot() const {
   if (rf::Node* root = GetNode()->Parent()) return root;
-  rf::OnceLog::ForHost().Error("EvolveText on \"" + GetNode()->Name() +
-                               "\" is a popup root itself; it removes only its own node");
+  rf::OnceLog::ForHost().Error(rf::OnNode("EvolveText", GetNode()->Name()),
+                               "a popup root itself; it removes only its own node");
   return GetNode();
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/number_text.h"
 #include "framework/time_manager.h"
-#include "platform/core/log.h"
+#include "platform/core/once_log.h"
 #include "platform/core/random.h"
 #include "platform/tween/property_tweens.h"
 
@@ -122,8 +122,9 @@ void PopupText::SetEvolveText() {
 rf::TextLabel* PopupText::Label(const char* operation) {
   rf::TextLabel* text = _incrementalText.Get();
   if (!text)
-    rf::log::Error(std::string("PopupText.") + operation + " on \"" + GetNode()->Name() +
-                   "\": the node has no text label");
+    rf::OnceLog::ForHost().Error(
+        rf::OnNode(std::string("PopupText.") + operation, GetNode()->Name()),
+        "the node has no text label");
   return text;
 }
 
@@ -194,8 +195,10 @@ void PopupText::Remove(Removal removal, float delay) {
       break;
   }
   if (!target) {
-    rf::log::Error("PopupText on \"" + GetNode()->Name() + "\": nothing to remove (" +
-                   (removal == Removal::Parent ? "no parent" : "_parent is not set") + ")");
+    rf::OnceLog::ForHost().Error(
+        rf::OnNode("PopupText", GetNode()->Name()),
+        std::string("nothing to remove (") +
+            (removal == Removal::Parent ? "no parent" : "_parent is not set") + ")");
     return;
   }
   if (delay > 0.0f)

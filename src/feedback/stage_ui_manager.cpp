@@ -20,8 +20,8 @@ void StageUIManager::StartStageUIManager() {
   stageCount = game ? game->stageCount : 1;
   const rf::Template* indicator = stageIndicatorTemplate.asset.get();
   if (!indicator) {
-    rf::OnceLog::ForHost().Error("StageUIManager on \"" + GetNode()->Name() +
-                                 "\": stageIndicatorTemplate is not set; no stage row is shown");
+    rf::OnceLog::ForHost().Error(rf::OnNode("StageUIManager", GetNode()->Name()),
+                                 "stageIndicatorTemplate is not set; no stage row is shown");
     return;
   }
   rf::Host& host = rf::Host::Current();

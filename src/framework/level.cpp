@@ -1,6 +1,6 @@
 #include "framework/level.h"
 
-#include "platform/core/log.h"
+#include "platform/core/once_log.h"
 #include "platform/core/resources.h"
 #include "platform/host.h"
 #include "platform/reflect/codec.h"
@@ -27,8 +27,7 @@ std::shared_ptr<EX_Level> LoadLevelAsset(const std::string& resource_path) {
   std::vector<rf::reflect::Issue> issues;
   auto level = std::make_shared<EX_Level>();
   if (ReadLevelFile(rf::resources::AssetDataPath(resource_path), *level, issues)) return level;
-  for (const auto& issue : issues)
-    rf::log::Error("level asset \"" + resource_path + "\": " + issue.ToString());
+  for (const auto& issue : issues) rf::OnceLog::ForHost().Error(issue.ToString());
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/once_log.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
+#include "platform/reflect/codec.h"
 #include "platform/reflect/template_library.h"
 #include "platform/render/render_module.h"
 #include "platform/tween/tween_manager.h"

@@ -7,7 +7,6 @@
 #include "framework/ex_game_manager.h"
 #include "framework/time_manager.h"
 #include "level_end/fin_wall.h"
-#include "platform/core/log.h"
 #include "platform/core/once_log.h"
 #include "platform/host.h"
 #include "platform/render/mesh_renderer.h"
@@ -55,13 +54,15 @@ std::vector<int> LevelEnd::ParseWallHealths(const std::string& list) {
     int value = 0;
     const auto [end, error] = std::from_chars(entry.data(), entry.data() + entry.size(), value);
     if (error != std::errc() || end != entry.data() + entry.size()) {
-      rf::log::Error("preference \"LevelEndWallHealths\": entry \"" + std::string(entry) +
-                     "\" is not a whole number; that section is left out");
+      rf::OnceLog::ForHost().Error(
+          rf::InPreference("LevelEndWallHealths"),
+          "entry \"" + std::string(entry) + "\" is not a whole number; that section is left out");
       continue;
     }
     if (healths.size() == kMaxWallSections) {
-      rf::log::Error("preference \"LevelEndWallHealths\" lists more than " +
-                     std::to_string(kMaxWallSections) + " sections; the rest are left out");
+      rf::OnceLog::ForHost().Error(rf::InPreference("LevelEndWallHealths"),
+                                   "lists more than " + std::to_string(kMaxWallSections) +
+                                       " sections; the rest are left out");
       break;
     }
     healths.push_back(value);
@@ -87,8 +88,8 @@ void LevelEnd::SpawnRoad() {
   RoadSpawnZ = kSpawnStart;
   const rf::Template* road = FinRoadTemplate.asset.get();
   if (!road) {
-    rf::OnceLog::ForHost().Error("LevelEnd on \"" + GetNode()->Name() +
-                                 "\": FinRoadTemplate is not set");
+    rf::OnceLog::ForHost().Error(rf::OnNode("LevelEnd", GetNode()->Name()),
+                                 "FinRoadTemplate is not set");
   } else {
     const float d = design::FinishWallDistance();
     rf::Node* entry = SpawnPiece(*road);
@@ -112,8 +113,8 @@ void LevelEnd::SpawnRoad() {
   if (const rf::Template* end = EndTemplate.asset.get())
     SpawnPiece(*end);
   else
-    rf::OnceLog::ForHost().Error("LevelEnd on \"" + GetNode()->Name() +
-                                 "\": EndTemplate is not set");
+    rf::OnceLog::ForHost().Error(rf::OnNode("LevelEnd", GetNode()->Name()),
+                                 "EndTemplate is not set");
 }
 
 void LevelEnd::ArmWalls(rf::Node& section, int base_health) {

@@ -41,8 +41,8 @@ void WeaponController::Awake() {
   _collider = GetNode()->GetComponent<rf::Collider>();
   _animator = GetNode()->GetComponent<GunAnimator>();
   if (!_animator)
-    rf::OnceLog::ForHost().Error("gun \"" + GetNode()->Name() +
-                                 "\" has no GunAnimator; it never fires");
+    rf::OnceLog::ForHost().Error(rf::OnNode("WeaponController", GetNode()->Name()),
+                                 "no GunAnimator; it never fires");
   HideFillBar();
 }
 
@@ -102,8 +102,8 @@ void WeaponController::FireBullet() {
   if (auto* body = bullet->GetComponent<rf::Rigidbody>()) body->SetPosition(spawn->Position());
   auto* flight = bullet->GetComponent<BulletBehaviour>();
   if (!flight) {
-    rf::OnceLog::ForHost().Error("the bullet template \"" + bullet->Name() +
-                                 "\" has no BulletBehaviour");
+    rf::OnceLog::ForHost().Error(rf::OnNode("bullet template", bullet->Name()),
+                                 "no BulletBehaviour");
     return;
   }
   if (BulletController* look = flight->bulletController.Get()) look->SetLevel(_currentLevel);

@@ -67,8 +67,8 @@ void WeaponController::ChooseModel(int model_step) {
   rf::Node* holder = _weapons.Get();
   const int n = ModelCount();
   if (n == 0) {
-    rf::OnceLog::ForHost().Error("gun \"" + GetNode()->Name() +
-                                 "\": WeaponController._weapons has no models");
+    rf::OnceLog::ForHost().Error(rf::OnNode("WeaponController", GetNode()->Name()),
+                                 "_weapons has no models");
     return;
   }
   for (const auto& model : holder->Children()) model->SetActive(false);

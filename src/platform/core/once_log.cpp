@@ -43,10 +43,21 @@ bool OnceLog::Report(LogLevel level, std::string_view key, std::string_view mess
 }
 
 void OnceLog::Error(std::string_view where, std::string_view problem) {
-  if (Said(problem)) return;
-  std::string message(where);
-  message.append(": ").append(problem);
-  Report(LogLevel::Error, problem, message);
+  const std::string message = std::string(where) + ": " + std::string(problem);
+  Report(LogLevel::Error, message, message);
+}
+
+void OnceLog::Warning(std::string_view where, std::string_view problem) {
+  const std::string message = std::string(where) + ": " + std::string(problem);
+  Report(LogLevel::Warning, message, message);
+}
+
+std::string OnNode(std::string_view type, std::string_view node_name) {
+  return std::string(type) + " on \"" + std::string(node_name) + "\"";
+}
+
+std::string InPreference(std::string_view key) {
+  return "preference \"" + std::string(key) + "\"";
 }
 
 OnceLog& OnceLog::ForHost() {

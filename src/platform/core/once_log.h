@@ -18,8 +18,10 @@ class OnceLog {
   // The problem is its own key.
   void Error(std::string_view problem) { Report(LogLevel::Error, problem, problem); }
   void Warning(std::string_view problem) { Report(LogLevel::Warning, problem, problem); }
-  // "<where>: <problem>", once per problem.
+  // "<where>: <problem>", once per message. Every data problem of the game uses this one
+  // shape; `where` comes from the helpers below or is a file with its JSON pointer.
   void Error(std::string_view where, std::string_view problem);
+  void Warning(std::string_view where, std::string_view problem);
 
   bool Said(std::string_view key) const;
 
@@ -29,5 +31,10 @@ class OnceLog {
  private:
   std::vector<std::string> said_;  // a handful at most: data problems are few
 };
+
+// The "where" of a problem: `Type on "node"` for a component (`Type.Operation on "node"` for
+// one of its operations), `preference "key"` for a stored value.
+std::string OnNode(std::string_view type, std::string_view node_name);
+std::string InPreference(std::string_view key);
 
 }  // namespace rf

@@ -39,15 +39,18 @@ TEST_F(OnceLogTest, EachKeyIsLoggedOnceAtItsLevel) {
   EXPECT_EQ(Lines(LogLevel::Error, "Speed"), 0);
 }
 
-TEST_F(OnceLogTest, APlaceIsPartOfTheLineButNotOfTheKey) {
+TEST_F(OnceLogTest, APlaceIsPartOfTheLineAndOfTheKey) {
+  // One host-wide log speaks for every object: two nodes with the same problem are two lines.
   OnceLog once;
   once.Error("Platforms on \"A\"", "_platform is not set");
   once.Error("Platforms on \"A\"", "_platform is not set");
+  once.Error("Platforms on \"B\"", "_platform is not set");
+  once.Warning(InPreference("EndCounter"), "holds -1; using 10");
+  once.Warning(InPreference("EndCounter"), "holds -1; using 10");
   EXPECT_EQ(Lines(LogLevel::Error, "Platforms on \"A\": _platform is not set"), 1);
-  EXPECT_TRUE(once.Said("_platform is not set"));
-  OnceLog other;  // another object's log speaks for itself
-  other.Error("Platforms on \"B\"", "_platform is not set");
-  EXPECT_EQ(Lines(LogLevel::Error, "_platform is not set"), 2);
+  EXPECT_EQ(Lines(LogLevel::Error, "Platforms on \"B\": _platform is not set"), 1);
+  EXPECT_EQ(Lines(LogLevel::Warning, "preference \"EndCounter\": holds -1; using 10"), 1);
+  EXPECT_EQ(OnNode("Gate", "Gate (1)"), "Gate on \"Gate (1)\"");
 }
 
 TEST_F(OnceLogTest, TheHostLogForgetsWhenAHostIsCreated) {
