@@ -14,7 +14,7 @@ namespace {
 Host* current_host = nullptr;
 // Live hosts, newest last; the newest is current. A host being torn down is made current for
 // the duration, so its objects unregister from its own table.
-std::vector<Host*>& live_hosts() {
+std::vector<Host*>& LiveHosts() {
   static std::vector<Host*> hosts;
   return hosts;
 }
@@ -38,7 +38,7 @@ void ApplySceneSettings(const SceneSettings& settings, TimeState& time) {
 }  // namespace
 
 Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
-  live_hosts().push_back(this);
+  LiveHosts().push_back(this);
   current_host = this;
   ObjectTable::SetCurrent(&objects_);
   RunStaticResets();
@@ -56,8 +56,8 @@ Host::~Host() {
   scene_.reset();
   templates_->Clear();
   modules_.clear();
-  std::erase(live_hosts(), this);
-  current_host = live_hosts().empty() ? nullptr : live_hosts().back();
+  std::erase(LiveHosts(), this);
+  current_host = LiveHosts().empty() ? nullptr : LiveHosts().back();
   ObjectTable::SetCurrent(current_host ? &current_host->objects_ : nullptr);
 }
 

@@ -5,21 +5,21 @@
 
 namespace rf {
 namespace {
-AssertHandler& handler() {
+AssertHandler& Handler() {
   static AssertHandler h;
   return h;
 }
 }  // namespace
 
 AssertHandler SetAssertHandler(AssertHandler next) {
-  AssertHandler previous = std::move(handler());
-  handler() = std::move(next);
+  AssertHandler previous = std::move(Handler());
+  Handler() = std::move(next);
   return previous;
 }
 
 void AssertFailed(const char* expr, const char* message, const char* file, int line) {
-  if (handler()) {
-    handler()(expr, message, file, line);
+  if (Handler()) {
+    Handler()(expr, message, file, line);
     return;
   }
   std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", file, line, expr, message);

@@ -12,7 +12,7 @@ struct State {
   std::vector<LogLine> captured;
 };
 
-State& state() {
+State& SharedState() {
   static State s = [] {
     State st;
     st.logger = spdlog::stderr_color_mt("rowfire");
@@ -38,7 +38,7 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 }
 
 void Write(LogLevel level, std::string_view text) {
-  State& s = state();
+  State& s = SharedState();
   if (s.capturing) s.captured.push_back({level, std::string(text)});
   s.logger->log(ToSpd(level), "{}", text);
 }
@@ -59,26 +59,26 @@ void Error(std::string_view text) {
 }
 
 void SetPrintLevel(LogLevel level) {
-  state().logger->set_level(ToSpd(level));
+  SharedState().logger->set_level(ToSpd(level));
 }
 
 void StartCapture() {
-  state().capturing = true;
-  state().captured.clear();
+  SharedState().capturing = true;
+  SharedState().captured.clear();
 }
 
 void StopCapture() {
-  state().capturing = false;
-  state().captured.clear();
+  SharedState().capturing = false;
+  SharedState().captured.clear();
 }
 
 const std::vector<LogLine>& Captured() {
-  return state().captured;
+  return SharedState().captured;
 }
 
 int CountCaptured(LogLevel level, std::string_view needle) {
   int n = 0;
-  for (const LogLine& line : state().captured)
+  for (const LogLine& line : SharedState().captured)
     if (line.level == level && line.text.find(needle) != std::string::npos) ++n;
   return n;
 }

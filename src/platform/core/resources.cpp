@@ -7,7 +7,7 @@
 
 namespace rf::resources {
 namespace {
-std::filesystem::path& root() {
+std::filesystem::path& Root() {
   static std::filesystem::path r = [] {
     const char* env = std::getenv("ROWFIRE_DATA");
     std::filesystem::path p = env && *env ? env : ROWFIRE_DATA_DIR;
@@ -34,26 +34,26 @@ bool ShapeOk(std::string_view path, std::string* why) {
 }  // namespace
 
 const std::filesystem::path& DataRoot() {
-  return root();
+  return Root();
 }
 
 void SetDataRoot(const std::filesystem::path& r) {
   std::error_code ec;
   auto canonical = std::filesystem::weakly_canonical(r, ec);
-  root() = ec ? r : canonical;
+  Root() = ec ? r : canonical;
 }
 
 std::optional<std::filesystem::path> Resolve(std::string_view data_path, std::string* why) {
   if (!ShapeOk(data_path, why)) return std::nullopt;
   std::error_code ec;
   const auto full =
-      std::filesystem::weakly_canonical(root() / std::filesystem::path(data_path), ec);
+      std::filesystem::weakly_canonical(Root() / std::filesystem::path(data_path), ec);
   if (ec) {
     Refuse(why, "resource path cannot be resolved");
     return std::nullopt;
   }
   // A symbolic link inside the folder may still point out of it.
-  const auto rel = full.lexically_relative(root());
+  const auto rel = full.lexically_relative(Root());
   if (rel.empty() || *rel.begin() == "..") {
     Refuse(why, "resource path leaves the data folder");
     return std::nullopt;

@@ -5,19 +5,19 @@
 
 namespace rf {
 namespace {
-std::vector<void (*)()>& resets() {
+std::vector<void (*)()>& Resets() {
   static std::vector<void (*)()> list;
   return list;
 }
 }  // namespace
 
 void RegisterStaticReset(void (*reset)()) {
-  auto& list = resets();
+  auto& list = Resets();
   if (std::find(list.begin(), list.end(), reset) == list.end()) list.push_back(reset);
 }
 
 void RunStaticResets() {
-  for (auto reset : resets()) reset();
+  for (auto reset : Resets()) reset();
 }
 
 }  // namespace rf

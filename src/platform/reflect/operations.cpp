@@ -10,7 +10,7 @@ struct Entry {
   Fn fn;
   Arity arity;
 };
-std::map<std::string, Entry>& table() {
+std::map<std::string, Entry>& Table() {
   static std::map<std::string, Entry> t;
   return t;
 }
@@ -27,16 +27,16 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 void Register(const std::string& name, Fn fn, Arity arity) {
-  table()[name] = {std::move(fn), arity};
+  Table()[name] = {std::move(fn), arity};
 }
 
 bool Exists(const std::string& name) {
-  return table().count(name) != 0;
+  return Table().count(name) != 0;
 }
 
 bool Check(const BoundCall& call, std::string& why) {
-  auto it = table().find(call.name);
-  if (it == table().end()) {
+  auto it = Table().find(call.name);
+  if (it == Table().end()) {
     why = "no operation named \"" + call.name + "\"";
     return false;
   }
@@ -56,7 +56,7 @@ bool Invoke(const BoundCall& call) {
     log::Error(why);
     return false;
   }
-  table().find(call.name)->second.fn(call.args);
+  Table().find(call.name)->second.fn(call.args);
   return true;
 }
 

@@ -117,8 +117,8 @@ void GatherMeshes(const Scene& scene, const ViewSetup& view, DrawList& out,
 }
 
 const std::string& TextureOf(const Pending& p) {
-  static const std::string none;
-  return p.texture ? *p.texture : none;
+  static const std::string kNone;
+  return p.texture ? *p.texture : kNone;
 }
 
 bool SameBatch(const Pending& a, const Pending& b) {

@@ -7,13 +7,13 @@
 namespace rf {
 namespace {
 // Few tables live at once (one per host, plus the fallback), so a list is the right index.
-std::vector<ObjectTable*>& live_tables() {
+std::vector<ObjectTable*>& LiveTables() {
   static std::vector<ObjectTable*> tables;
   return tables;
 }
 uint32_t next_table_id = 1;
 
-ObjectTable& fallback_table() {
+ObjectTable& FallbackTable() {
   static ObjectTable table;
   return table;
 }
@@ -27,16 +27,16 @@ uint32_t NextGeneration(uint32_t generation) {
 
 ObjectTable::ObjectTable(uint32_t first_generation)
     : first_generation_(first_generation ? first_generation : 1), id_(next_table_id++) {
-  live_tables().push_back(this);
+  LiveTables().push_back(this);
 }
 
 ObjectTable::~ObjectTable() {
-  std::erase(live_tables(), this);
+  std::erase(LiveTables(), this);
   if (current_table == this) current_table = nullptr;
 }
 
 ObjectTable& ObjectTable::Current() {
-  return current_table ? *current_table : fallback_table();
+  return current_table ? *current_table : FallbackTable();
 }
 
 void ObjectTable::SetCurrent(ObjectTable* table) {
@@ -44,7 +44,7 @@ void ObjectTable::SetCurrent(ObjectTable* table) {
 }
 
 ObjectTable* ObjectTable::Find(uint32_t table_id) {
-  for (ObjectTable* t : live_tables())
+  for (ObjectTable* t : LiveTables())
     if (t->id_ == table_id) return t;
   return nullptr;
 }

@@ -153,10 +153,10 @@ class Scene {
 
 template <class T>
 const std::vector<Component*>& Scene::ListOf() const {
-  static constexpr char key = 0;
+  static constexpr char kKey = 0;
   for (const TypedList& list : typed_)
-    if (list.key == &key) return list.items;
-  return AddTypedList(&key, [](Component* c) { return ComponentCast<T>(c) != nullptr; });
+    if (list.key == &kKey) return list.items;
+  return AddTypedList(&kKey, [](Component* c) { return ComponentCast<T>(c) != nullptr; });
 }
 
 template <class T>

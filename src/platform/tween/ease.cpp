@@ -28,19 +28,19 @@ float InOutPow(float t, int n) {
 }
 
 float OutBounce(float t) {
-  constexpr float k = 7.5625f;
-  constexpr float d = 2.75f;
-  if (t < 1.0f / d) return k * t * t;
-  if (t < 2.0f / d) {
-    t -= 1.5f / d;
-    return k * t * t + 0.75f;
+  constexpr float kBounceScale = 7.5625f;
+  constexpr float kBounceSpan = 2.75f;
+  if (t < 1.0f / kBounceSpan) return kBounceScale * t * t;
+  if (t < 2.0f / kBounceSpan) {
+    t -= 1.5f / kBounceSpan;
+    return kBounceScale * t * t + 0.75f;
   }
-  if (t < 2.5f / d) {
-    t -= 2.25f / d;
-    return k * t * t + 0.9375f;
+  if (t < 2.5f / kBounceSpan) {
+    t -= 2.25f / kBounceSpan;
+    return kBounceScale * t * t + 0.9375f;
   }
-  t -= 2.625f / d;
-  return k * t * t + 0.984375f;
+  t -= 2.625f / kBounceSpan;
+  return kBounceScale * t * t + 0.984375f;
 }
 
 float InBack(float t) {
@@ -51,24 +51,24 @@ float OutBack(float t) {
   return u * u * ((kBack + 1.0f) * u + kBack) + 1.0f;
 }
 float InOutBack(float t) {
-  constexpr float s = kBack * 1.525f;
+  constexpr float kOvershoot = kBack * 1.525f;
   const float u = 2.0f * t;
-  if (t < 0.5f) return u * u * ((s + 1.0f) * u - s) / 2.0f;
+  if (t < 0.5f) return u * u * ((kOvershoot + 1.0f) * u - kOvershoot) / 2.0f;
   const float v = u - 2.0f;
-  return (v * v * ((s + 1.0f) * v + s) + 2.0f) / 2.0f;
+  return (v * v * ((kOvershoot + 1.0f) * v + kOvershoot) + 2.0f) / 2.0f;
 }
 
 float InElastic(float t) {
-  constexpr float c = 2.0f * kPi / 3.0f;
-  return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * c);
+  constexpr float kElasticStep = 2.0f * kPi / 3.0f;
+  return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * kElasticStep);
 }
 float OutElastic(float t) {
-  constexpr float c = 2.0f * kPi / 3.0f;
-  return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * c) + 1.0f;
+  constexpr float kElasticStep = 2.0f * kPi / 3.0f;
+  return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * kElasticStep) + 1.0f;
 }
 float InOutElastic(float t) {
-  constexpr float c = 2.0f * kPi / 4.5f;
-  const float s = std::sin((20.0f * t - 11.125f) * c);
+  constexpr float kElasticStep = 2.0f * kPi / 4.5f;
+  const float s = std::sin((20.0f * t - 11.125f) * kElasticStep);
   if (t < 0.5f) return -(std::exp2(20.0f * t - 10.0f) * s) / 2.0f;
   return std::exp2(-20.0f * t + 10.0f) * s / 2.0f + 1.0f;
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/temp_dir.h"
+#include "common/test_seed.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace rf {
@@ -74,8 +75,10 @@ std::string CheckValues(const PrefsStore& store, int reported) {
 TEST(PrefsCrashTest, KilledWritersLoseNoSavedValueAndTearNone) {
   testing::TempDir dir;
   const fs::path file = dir / "rowfire/prefs.db";
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  // The sleeps before the kills come from the seed; ROWFIRE_TEST_SEED replays those of a run.
+  const uint32_t seed = testing::TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with ROWFIRE_TEST_SEED=" +
+               std::to_string(seed) + ")");
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> wait_us(0, 40'000);
   int reported = 0;
