@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -61,8 +61,8 @@ std::vector<std::pair<int, std::string>> FirstOfEachLevel(const std::vector<std:
 // picked and the reason of an error, a line each.
 std::string Encode(const AutoplayOutcome& o) {
   return fmt::format("{} {} {} {} {} {} {} {} {}\n{}\n{}\n{}\n",
-                     o.level_file.empty() ? "-" : o.level_file, o.result, o.finish_time,
-                     o.distance, o.walls, o.money, o.payout, o.guns, o.frames,
+                     o.level_file.empty() ? "-" : o.level_file, o.result, o.finish_time, o.distance,
+                     o.walls, o.money, o.payout, o.guns, o.frames,
                      o.level_path.empty() ? "-" : o.level_path, o.pick, o.error);
 }
 

@@ -170,7 +170,7 @@ namespace {
 // The commands with their own flags; anything else is the game's flags.
 const std::vector<std::pair<std::string, int (*)(const std::vector<std::string>&)>>& Tools() {
   static const std::vector<std::pair<std::string, int (*)(const std::vector<std::string>&)>> tools =
-      {{"validate", Validate}, {"run", RunScript}, {"storm", Storm}, {"prefs", PrefsTool},
+      {{"validate", Validate}, {"run", RunScript},     {"storm", Storm},    {"prefs", PrefsTool},
        {"soak", Soak},         {"autoplay", Autoplay}, {"balance", Balance}};
   return tools;
 }

@@ -1,11 +1,11 @@
 #include "app/options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace rowfire::app {
 
@@ -74,7 +74,8 @@ std::string OutputFileProblem(const std::string& file) {
   if (fs::is_directory(path, ec)) return "is a folder";
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
-  if (access(folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " is not writable";
+  if (access(folder.c_str(), W_OK) != 0)
+    return "the folder " + folder.string() + " is not writable";
   if (fs::exists(path, ec) && access(path.c_str(), W_OK) != 0) return "the file is not writable";
   return "";
 }

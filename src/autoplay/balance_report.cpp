@@ -122,10 +122,12 @@ std::string LevelSeparators(const std::vector<BalanceRow>& rows) {
   }
   std::string gp = "unset arrow\n";
   for (size_t i = 1; i < groups.size(); ++i)
-    if (groups[i].substr(0, groups[i].find('/')) != groups[i - 1].substr(0, groups[i - 1].find('/')))
-      gp += fmt::format("set arrow from {:.1f}, graph 0 to {:.1f}, graph 1 nohead lc rgb '#606060' "
-                        "lw 1.5 dt 2\n",
-                        i - 0.5, i - 0.5);
+    if (groups[i].substr(0, groups[i].find('/')) !=
+        groups[i - 1].substr(0, groups[i - 1].find('/')))
+      gp += fmt::format(
+          "set arrow from {:.1f}, graph 0 to {:.1f}, graph 1 nohead lc rgb '#606060' "
+          "lw 1.5 dt 2\n",
+          i - 0.5, i - 0.5);
   return gp;
 }
 
@@ -175,10 +177,14 @@ std::string DrawPlots(const fs::path& plots, const std::vector<BalanceRow>& rows
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -223,7 +229,10 @@ std::string CompareCell(double today, const Spread* spread, double before) {
                             : std::abs(diff) > 0.05 * std::max(std::abs(before), 1.0);
   const char* cls = !moved ? "same" : diff > 0 ? "up" : "down";
   return fmt::format("<td class=\"{}\">{:.1f}</td><td>{:.1f}</td><td class=\"{}\">{}{:+.1f}</td>",
-                     cls, today, before, cls, !moved ? "" : diff > 0 ? "&#9650; " : "&#9660; ",
+                     cls, today, before, cls,
+                     !moved     ? ""
+                     : diff > 0 ? "&#9650; "
+                                : "&#9660; ",
                      diff);
 }
 
@@ -280,9 +289,10 @@ std::string Html(const std::vector<BalanceRow>& rows, const fs::path& plots,
     html += (start == std::string::npos ? svg : svg.substr(start)) + "\n";
   }
   html += BaselineTable(rows, context);
-  html += "<h2>Means per level, upgrade state and policy (lowest-highest over the seeds)</h2>\n"
-          "<pre>" +
-          TableText(rows) + "</pre>\n</body></html>\n";
+  html +=
+      "<h2>Means per level, upgrade state and policy (lowest-highest over the seeds)</h2>\n"
+      "<pre>" +
+      TableText(rows) + "</pre>\n</body></html>\n";
   return html;
 }
 
@@ -339,8 +349,8 @@ std::string CsvLine(const AutoplayOutcome& o) {
   return fmt::format("{},{},{},{},{},{},{:.2f},{:.2f},{},{:.0f},{:.0f},{},{},{},{},\"{}\"",
                      o.options.level, o.level_file, PolicyName(o.options.policy),
                      UpgradesName(o.options.upgrades), o.options.seed, o.result, o.finish_time,
-                     o.distance, o.walls, o.money, o.payout, o.guns, o.frames, o.level_path,
-                     o.pick, reason);
+                     o.distance, o.walls, o.money, o.payout, o.guns, o.frames, o.level_path, o.pick,
+                     reason);
 }
 
 std::string TableText(const std::vector<BalanceRow>& rows) {
@@ -348,14 +358,14 @@ std::string TableText(const std::vector<BalanceRow>& rows) {
                                 "level", "upgrades", "policy", "runs", "errors", "distance",
                                 "money", "guns", "time_s", "won");
   for (const BalanceRow& r : rows)
-    out += fmt::format(
-        "{:<6} {:<8} {:<7} {:>4} {:>6} {:>19} {:>17} {:>13} {:>7} {:>4.0f}%\n", r.level,
-        UpgradesName(r.upgrades), PolicyName(r.policy), r.runs, r.errors,
-        WithSpread(r.distance, r.distance_spread, r.runs, "{:.1f}"),
-        WithSpread(r.money, r.money_spread, r.runs, "{:.0f}"),
-        WithSpread(r.guns, r.guns_spread, r.runs, "{:.1f}"),
-        r.finish_time < 0.0 ? std::string("-") : fmt::format("{:.1f}", r.finish_time),
-        100.0 * r.win_rate);
+    out +=
+        fmt::format("{:<6} {:<8} {:<7} {:>4} {:>6} {:>19} {:>17} {:>13} {:>7} {:>4.0f}%\n", r.level,
+                    UpgradesName(r.upgrades), PolicyName(r.policy), r.runs, r.errors,
+                    WithSpread(r.distance, r.distance_spread, r.runs, "{:.1f}"),
+                    WithSpread(r.money, r.money_spread, r.runs, "{:.0f}"),
+                    WithSpread(r.guns, r.guns_spread, r.runs, "{:.1f}"),
+                    r.finish_time < 0.0 ? std::string("-") : fmt::format("{:.1f}", r.finish_time),
+                    100.0 * r.win_rate);
   return out;
 }
 
