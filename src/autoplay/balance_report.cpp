@@ -225,8 +225,12 @@ const BalanceRow* Find(const std::vector<BalanceRow>& rows, const BalanceRow& li
 // falls outside today's spread over the seeds (a change larger than the seeds explain).
 std::string CompareCell(double today, const Spread* spread, double before) {
   const double diff = today - before;
-  const bool moved = spread ? (before < spread->min - 1e-9 || before > spread->max + 1e-9)
-                            : std::abs(diff) > 0.05 * std::max(std::abs(before), 1.0);
+  // The CSV keeps two decimals: a difference below its rounding is no change.
+  const double tolerance = 0.05 + 0.005 * std::abs(before);
+  const bool outside = spread
+                           ? (before < spread->min - tolerance || before > spread->max + tolerance)
+                           : std::abs(diff) > 5.0;
+  const bool moved = outside && std::abs(diff) > tolerance;
   const char* cls = !moved ? "same" : diff > 0 ? "up" : "down";
   return fmt::format("<td class=\"{}\">{:.1f}</td><td>{:.1f}</td><td class=\"{}\">{}{:+.1f}</td>",
                      cls, today, before, cls,
