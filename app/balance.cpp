@@ -243,18 +243,6 @@ int Balance(const std::vector<std::string>& args) {
   if (!flags.ok()) return Refuse(flags.error());
   if (!flags.Positional().empty()) return Refuse("unexpected argument " + flags.Positional()[0]);
   rf::log::SetPrintLevel(rf::LogLevel::Error);
-  const std::string dir = flags.Value("--out").value_or("balance");
-  // Before any run: a report that cannot be written, or a baseline that cannot be read, would
-  // throw every run away.
-  if (const std::string problem = autoplay::PrepareReportFolder(dir); !problem.empty())
-    return Refuse("--out " + dir + ": " + problem);
-  autoplay::ReportContext context;
-  if (auto baseline = flags.Value("--baseline")) {
-    std::string problem;
-    if (!autoplay::ReadBaseline(*baseline, context.baseline, problem))
-      return Refuse("--baseline " + *baseline + ": " + problem);
-    context.baseline_dir = *baseline;
-  }
   const auto order = TheLevelOrder();
   if (order.empty()) {
     std::fprintf(stderr, "rowfire balance: the game scene could not be loaded\n");
@@ -264,6 +252,18 @@ int Balance(const std::vector<std::string>& args) {
   std::string why;
   if (auto list = flags.Value("--levels"); list && !KeepLevels(*list, order, levels, why))
     return Refuse(why);
+  autoplay::ReportContext context;
+  if (auto baseline = flags.Value("--baseline")) {
+    std::string problem;
+    if (!autoplay::ReadBaseline(*baseline, context.baseline, problem))
+      return Refuse("--baseline " + *baseline + ": " + problem);
+    context.baseline_dir = *baseline;
+  }
+  const std::string dir = flags.Value("--out").value_or("balance");
+  // Before any run: a report that cannot be written, or a baseline that cannot be read, would
+  // throw every run away.
+  if (const std::string problem = autoplay::PrepareReportFolder(dir); !problem.empty())
+    return Refuse("--out " + dir + ": " + problem);
   const auto plan = Plan(levels, static_cast<int>(runs.value_or(3)));
   const auto outcomes = RunAll(plan, static_cast<int>(jobs.value_or(4)));
   context.command_line = CommandLine(args);

@@ -21,7 +21,7 @@ TEST(AutoplayCommandsTest, BadFlagsAreRefusedWithTheFlagNamed) {
       {"autoplay --level 0", "--level"},      {"autoplay --seed -3", "--seed"},
       {"autoplay --frames", "--frames"},      {"autoplay extra", "extra"},
       {"balance --runs 0", "--runs"},         {"balance --jobs many", "--jobs"},
-      {"balance --levels 1,42", "42"},
+      {"balance --levels 1,400", "400"},      {"balance --levels 2,x", "\"x\""},
   };
   for (const Case& c : cases) {
     const rf::testing::ToolRun run = RunRowfire(c.args);
