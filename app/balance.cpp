@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "framework/ex_level_manager.h"
 #include "game/game_host.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 
 namespace rowfire::app {
 namespace {
@@ -28,39 +30,52 @@ using autoplay::AutoplayOptions;
 using autoplay::AutoplayOutcome;
 
 constexpr const char* kUsage =
-    "usage: rowfire balance [--runs K] [--out DIR] [--jobs J] [--levels N,N,...]\n";
+    "usage: rowfire balance [--runs K] [--out DIR] [--jobs J] [--levels N,N,...] "
+    "[--baseline DIR]\n";
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "rowfire balance: %s\n%s", why.c_str(), kUsage);
   return 2;
 }
 
-// Positions (from 1) of the first appearance of each level of the level order.
-std::vector<std::pair<int, std::string>> LevelsOfTheOrder() {
-  std::vector<std::pair<int, std::string>> levels;
+// The entries of the level order (empty when the game scene does not load).
+std::vector<std::string> TheLevelOrder() {
   auto host = CreateGameHost({});
-  if (!host->LoadScene(kGameSceneIndex)) return levels;
-  const auto order = EX_LevelManager::SplitOrder(design::Levels());
+  if (!host->LoadScene(kGameSceneIndex)) return {};
+  auto order = EX_LevelManager::SplitOrder(design::Levels());
+  host->Quit();
+  return order;
+}
+
+// Positions (from 1) of the first appearance of each level of the level order.
+std::vector<std::pair<int, std::string>> FirstOfEachLevel(const std::vector<std::string>& order) {
+  std::vector<std::pair<int, std::string>> levels;
   std::set<std::string> seen;
   for (size_t i = 0; i < order.size(); ++i)
     if (EX_LevelManager::IsLevelNumber(order[i]) && seen.insert(order[i]).second)
       levels.emplace_back(static_cast<int>(i) + 1, order[i]);
-  host->Quit();
   return levels;
 }
 
-// The runs' outcome fields travel as the numbers of one line.
+// The runs' outcome fields travel as the numbers of one line, then the level's file, how it was
+// picked and the reason of an error, a line each.
 std::string Encode(const AutoplayOutcome& o) {
-  return fmt::format("{} {} {} {} {} {} {} {}\n", o.level_file.empty() ? "-" : o.level_file,
-                     o.result, o.finish_time, o.distance, o.walls, o.money, o.payout, o.guns) +
-         std::to_string(o.frames) + "\n";
+  return fmt::format("{} {} {} {} {} {} {} {} {}\n{}\n{}\n{}\n",
+                     o.level_file.empty() ? "-" : o.level_file, o.result, o.finish_time, o.distance,
+                     o.walls, o.money, o.payout, o.guns, o.frames,
+                     o.level_path.empty() ? "-" : o.level_path, o.pick, o.error);
 }
 
 bool Decode(const std::string& text, AutoplayOutcome& o) {
   std::istringstream in(text);
-  in >> o.level_file >> o.result >> o.finish_time >> o.distance >> o.walls >> o.money >> o.payout >>
-      o.guns >> o.frames;
-  return static_cast<bool>(in);
+  std::string numbers;
+  if (!std::getline(in, numbers) || !std::getline(in, o.level_path) || !std::getline(in, o.pick))
+    return false;
+  std::getline(in, o.error);
+  std::istringstream fields(numbers);
+  fields >> o.level_file >> o.result >> o.finish_time >> o.distance >> o.walls >> o.money >>
+      o.payout >> o.guns >> o.frames;
+  return static_cast<bool>(fields);
 }
 
 struct Child {
@@ -100,8 +115,10 @@ std::optional<size_t> Reap(std::vector<Child>& running, std::vector<AutoplayOutc
     text.append(buffer, static_cast<size_t>(n));
   close(it->fd);
   const size_t index = it->index;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Decode(text, out[index]))
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Decode(text, out[index])) {
     out[index].result = "error";
+    out[index].error = "the run's process ended without an outcome";
+  }
   running.erase(it);
   return index;
 }
@@ -110,10 +127,12 @@ void Progress(size_t done, size_t total, const AutoplayOutcome& o,
               std::chrono::steady_clock::time_point started) {
   const double s =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::fprintf(stderr, "balance: %zu/%zu runs, %.0f s: level %s %s %s seed %llu %s\n", done, total,
-               s, o.level_file.c_str(), autoplay::UpgradesName(o.options.upgrades),
-               autoplay::PolicyName(o.options.policy),
-               static_cast<unsigned long long>(o.options.seed), o.result.c_str());
+  std::fprintf(stderr, "balance: %zu/%zu runs, %.0f s: level %d (%s) %s %s seed %llu %s%s%s\n",
+               done, total, s, o.options.level,
+               o.level_path.empty() ? "no file" : o.level_path.c_str(),
+               autoplay::UpgradesName(o.options.upgrades), autoplay::PolicyName(o.options.policy),
+               static_cast<unsigned long long>(o.options.seed), o.result.c_str(),
+               o.error.empty() ? "" : ": ", o.error.c_str());
 }
 
 // Every run, J at a time. A child's output pipe holds far more than its one line, so a child
@@ -129,6 +148,7 @@ std::vector<AutoplayOutcome> RunAll(const std::vector<AutoplayOptions>& plan, in
       Child c = Spawn(plan[next], next);
       if (c.pid < 0) {
         out[next].result = "error";
+        out[next].error = "no process could be started for the run";
         Progress(++done, plan.size(), out[next], started);
       } else {
         running.push_back(c);
@@ -159,43 +179,97 @@ std::vector<AutoplayOptions> Plan(const std::vector<std::pair<int, std::string>>
   return plan;
 }
 
-// Keeps the levels named in a comma-separated list; false when the list names one that the
-// level order does not hold.
-bool KeepLevels(const std::string& list, std::vector<std::pair<int, std::string>>& levels,
-                std::string& why) {
+// Keeps the level numbers (positions in the level order, from 1, as `autoplay --level` takes
+// them) of a comma-separated list; false when one is not a number of the order.
+bool KeepLevels(const std::string& list, const std::vector<std::string>& order,
+                std::vector<std::pair<int, std::string>>& levels, std::string& why) {
   std::vector<std::pair<int, std::string>> kept;
   for (const std::string& name : EX_LevelManager::SplitOrder(list)) {
-    auto it =
-        std::find_if(levels.begin(), levels.end(), [&](const auto& l) { return l.second == name; });
-    if (it == levels.end())
-      return why = "--levels: the level order holds no level \"" + name + "\"", false;
-    kept.push_back(*it);
+    const bool number = EX_LevelManager::IsLevelNumber(name);
+    const int position = number ? std::stoi(name) : 0;
+    if (position < 1 || position > static_cast<int>(order.size()))
+      return why = fmt::format(
+                 "--levels takes level numbers from 1 to {} (positions in the level order), not "
+                 "\"{}\"",
+                 order.size(), name),
+             false;
+    kept.emplace_back(position, order[static_cast<size_t>(position - 1)]);
   }
   levels = kept;
   return true;
 }
 
+size_t CountErrors(const std::vector<AutoplayOutcome>& outcomes) {
+  return static_cast<size_t>(std::count_if(outcomes.begin(), outcomes.end(),
+                                           [](const auto& o) { return o.result == "error"; }));
+}
+
+// The commit of the checkout the data folder sits in, "-dirty" when it has changes; empty when
+// it is not a git checkout.
+std::string DataCommit() {
+  const std::string command = "git -C '" + rf::resources::DataRoot().string() +
+                              "' describe --always --dirty --abbrev=12 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[128];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+std::string NowUtc() {
+  const std::time_t now = std::time(nullptr);
+  char text[32];
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+  return text;
+}
+
+std::string CommandLine(const std::vector<std::string>& args) {
+  std::string line = "rowfire balance";
+  for (const std::string& a : args) line += " " + a;
+  return line;
+}
+
 }  // namespace
 
 int Balance(const std::vector<std::string>& args) {
-  Flags flags(args, {"--runs", "--out", "--jobs", "--levels"}, {});
+  Flags flags(args, {"--runs", "--out", "--jobs", "--levels", "--baseline"}, {});
   const auto runs = flags.Int("--runs", 1, 1000);
   const auto jobs = flags.Int("--jobs", 1, 64);
   if (!flags.ok()) return Refuse(flags.error());
   if (!flags.Positional().empty()) return Refuse("unexpected argument " + flags.Positional()[0]);
   rf::log::SetPrintLevel(rf::LogLevel::Error);
-  auto levels = LevelsOfTheOrder();
-  if (levels.empty()) {
+  const auto order = TheLevelOrder();
+  if (order.empty()) {
     std::fprintf(stderr, "rowfire balance: the game scene could not be loaded\n");
     return 1;
   }
+  auto levels = FirstOfEachLevel(order);
   std::string why;
-  if (auto list = flags.Value("--levels"); list && !KeepLevels(*list, levels, why))
+  if (auto list = flags.Value("--levels"); list && !KeepLevels(*list, order, levels, why))
     return Refuse(why);
+  autoplay::ReportContext context;
+  if (auto baseline = flags.Value("--baseline")) {
+    std::string problem;
+    if (!autoplay::ReadBaseline(*baseline, context.baseline, problem))
+      return Refuse("--baseline " + *baseline + ": " + problem);
+    context.baseline_dir = *baseline;
+  }
+  const std::string dir = flags.Value("--out").value_or("balance");
+  // Before any run: a report that cannot be written, or a baseline that cannot be read, would
+  // throw every run away.
+  if (const std::string problem = autoplay::PrepareReportFolder(dir); !problem.empty())
+    return Refuse("--out " + dir + ": " + problem);
   const auto plan = Plan(levels, static_cast<int>(runs.value_or(3)));
   const auto outcomes = RunAll(plan, static_cast<int>(jobs.value_or(4)));
-  const std::string dir = flags.Value("--out").value_or("balance");
-  const auto report = autoplay::WriteReport(dir, outcomes);
+  context.command_line = CommandLine(args);
+  context.commit = DataCommit();
+  context.date = NowUtc();
+  const auto report = autoplay::WriteReport(dir, outcomes, context);
   std::printf("%s", autoplay::TableText(autoplay::Summarise(outcomes)).c_str());
   if (!report.ok) {
     std::fprintf(stderr, "rowfire balance: %s\n", report.error.c_str());
@@ -205,6 +279,13 @@ int Balance(const std::vector<std::string>& args) {
     std::fprintf(stderr, "rowfire balance: %s\n", report.no_plots.c_str());
   std::fprintf(stderr, "balance: wrote %s/balance.csv and %s/index.html\n", dir.c_str(),
                dir.c_str());
+  if (const size_t errors = CountErrors(outcomes)) {
+    std::fprintf(stderr,
+                 "rowfire balance: %zu of %zu runs could not be played (result=error in "
+                 "balance.csv); they are left out of the means\n",
+                 errors, outcomes.size());
+    return 1;
+  }
   return 0;
 }
 

@@ -1,8 +1,11 @@
 #include "app/options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 
 namespace rowfire::app {
 
@@ -62,6 +65,19 @@ uint64_t LaunchSeed(std::optional<int64_t> flag) {
   // Kept in the range --seed accepts, so the logged seed can always be given back.
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) &
          static_cast<uint64_t>(INT64_MAX);
+}
+
+std::string OutputFileProblem(const std::string& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path(file);
+  if (fs::is_directory(path, ec)) return "is a folder";
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
+  if (access(folder.c_str(), W_OK) != 0)
+    return "the folder " + folder.string() + " is not writable";
+  if (fs::exists(path, ec) && access(path.c_str(), W_OK) != 0) return "the file is not writable";
+  return "";
 }
 
 }  // namespace rowfire::app

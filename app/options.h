@@ -31,4 +31,8 @@ class Flags {
 // the end of the level order does not meet the same "random" level first on every launch.
 uint64_t LaunchSeed(std::optional<int64_t> flag);
 
+// Why a file could not be written at `file` (its folder missing or not writable, a folder in its
+// place); empty when it can. Checked before the work, so a long run is not lost at its end.
+std::string OutputFileProblem(const std::string& file);
+
 }  // namespace rowfire::app

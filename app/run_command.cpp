@@ -66,6 +66,13 @@ int RunScript(const std::vector<std::string>& args) {
                  flags.ok() ? "needs --script FILE.json" : flags.error().c_str());
     return 2;
   }
+  const auto out = flags.Value("--dump");
+  if (out) {
+    if (const std::string problem = OutputFileProblem(*out); !problem.empty()) {
+      std::fprintf(stderr, "rowfire run: --dump %s: %s\n", out->c_str(), problem.c_str());
+      return 2;
+    }
+  }
   std::shared_ptr<const Scenario> scenario = LoadScenarioFile(*script_file, frames, seed);
   if (!scenario) return 2;
 
@@ -75,7 +82,10 @@ int RunScript(const std::vector<std::string>& args) {
   // Preferences stay in memory unless asked: only --store plays into the player's own store.
   if (flags.Has("--store")) options.prefs_path = rf::PrefsStore::DefaultPath();
   auto host = CreateGameHost(options);
-  if (!host->LoadScene(kGameSceneIndex)) return 1;
+  if (!host->LoadScene(kGameSceneIndex)) {
+    std::fprintf(stderr, "rowfire run: the game scene could not be loaded\n");
+    return 1;
+  }
 
   rf::reflect::Json dumps = rf::reflect::Json::array();
   RunScenario(*host, *scenario, [&](int frame, const rf::reflect::Json& dump) {
@@ -83,7 +93,6 @@ int RunScript(const std::vector<std::string>& args) {
     entry["dumpFrame"] = frame;
     dumps.push_back(std::move(entry));
   });
-  const auto out = flags.Value("--dump");
   if (out) {
     std::ofstream file(*out);
     if (!file) {
@@ -92,8 +101,12 @@ int RunScript(const std::vector<std::string>& args) {
     }
     file << dumps.dump(1) << '\n';
   }
-  std::printf("ran %d frames, %zu dumps%s%s\n", scenario->frames, dumps.size(),
-              out ? " written to " : "", out ? out->c_str() : "");
+  if (out)
+    std::printf("ran %d frames, %zu dumps written to %s\n", scenario->frames, dumps.size(),
+                out->c_str());
+  else
+    std::printf("ran %d frames, no dumps written (--dump OUT.json writes them)\n",
+                scenario->frames);
   return 0;
 }
 

@@ -12,7 +12,9 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "framework/ex_game_manager.h"
+#include "framework/ex_level_manager.h"
 #include "game/game_host.h"
+#include "game/run_check.h"
 #include "platform/core/log.h"
 
 namespace rowfire::app {
@@ -60,6 +62,21 @@ bool StartRun(rf::Host& host, bool reload) {
   return true;
 }
 
+struct LevelNames {
+  std::string file;  // the level's data file, "no file" when it names none
+  std::string pick;  // ", random past the end of the order" or empty
+};
+
+LevelNames CurrentLevel() {
+  LevelNames names{"no file", ""};
+  if (const auto* levels = EX_LevelManager::Instance()) {
+    const std::string file = levels->LevelFileOf(levels->ChosenEntry());
+    if (!file.empty()) names.file = file;
+  }
+  if (const std::string rule = LevelPickRule(); rule != "order") names.pick = ", pick=" + rule;
+  return names;
+}
+
 }  // namespace
 
 int Soak(const std::vector<std::string>& args) {
@@ -84,6 +101,7 @@ int Soak(const std::vector<std::string>& args) {
   const auto started = std::chrono::steady_clock::now();
   long long frames = 0;
   int ended = 0;
+  int errors = 0;
   int loads = 0;
   double first = 0, low = 1e300, high = 0, warm = 0, last = 0;
   for (int run = 0; run < run_count; ++run) {
@@ -93,6 +111,13 @@ int Soak(const std::vector<std::string>& args) {
       return 1;
     }
     ++loads;
+    const LevelNames level = CurrentLevel();
+    if (const std::string problem = UnplayableReason(); !problem.empty()) {
+      ++errors;
+      std::fprintf(stderr, "soak: run %d/%d: level %d (%s) error: %s\n", run + 1, run_count,
+                   run + 1, level.file.c_str(), problem.c_str());
+      continue;
+    }
     int frame = 0;
     for (; frame < frame_cap && !RunEnded(); ++frame) {
       if (frame == kReplayFrame) loads += StartRun(*host, /*reload=*/true) ? 1 : 0;
@@ -107,17 +132,29 @@ int Soak(const std::vector<std::string>& args) {
     if (run + 1 == kWarmupRuns) warm = last;
     low = std::min(low, last);
     high = std::max(high, last);
-    std::fprintf(stderr, "soak: run %d/%d: level number %d %s after %d frames, rss %.1f MB\n",
-                 run + 1, run_count, run, Outcome(state), frame, last);
+    std::fprintf(stderr, "soak: run %d/%d: level %d (%s%s) %s after %d frames, rss %.1f MB\n",
+                 run + 1, run_count, run + 1, level.file.c_str(), level.pick.c_str(),
+                 Outcome(state), frame, last);
   }
+  const int still_running = run_count - ended - errors;
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
-      "runs=%d ended=%d frames=%lld scene_loads=%d wall_s=%.1f rss_first_mb=%.1f rss_min_mb=%.1f "
-      "rss_max_mb=%.1f rss_last_mb=%.1f rss_growth_after_warmup_mb=%.1f\n",
-      run_count, ended, frames, loads, wall, first, low, high, last,
+      "runs=%d ended=%d still_running=%d errors=%d frames=%lld scene_loads=%d wall_s=%.1f "
+      "rss_first_mb=%.1f rss_min_mb=%.1f rss_max_mb=%.1f rss_last_mb=%.1f "
+      "rss_growth_after_warmup_mb=%.1f\n",
+      run_count, ended, still_running, errors, frames, loads, wall, first, low, high, last,
       run_count >= kWarmupRuns ? last - warm : 0.0);
   host->Quit();
+  if (still_running > 0)
+    std::fprintf(stderr,
+                 "soak: %d of %d runs were still running after %d frames (neither won nor lost; "
+                 "--frames raises the cap)\n",
+                 still_running, run_count, frame_cap);
+  if (errors > 0) {
+    std::fprintf(stderr, "rowfire soak: %d of %d runs could not be played\n", errors, run_count);
+    return 1;
+  }
   return 0;
 }
 

@@ -96,6 +96,7 @@ class FrameTimes {
 
 int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
   const bool screenshot = !o.screenshot.empty();
+  auto next_shot = o.shots.begin();
   const int frames = screenshot && o.frames <= 0 ? 1 : o.frames;
   // Screenshot runs are over before anyone could save a file.
   std::unique_ptr<rowfire::HotReload> reload;
@@ -108,6 +109,8 @@ int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
     last = start;
     host.Frame(screenshot || o.fixed_step ? 1.0 / 60.0 : elapsed);
     const bool last_frame = frames > 0 && frame >= frames;
+    for (; next_shot != o.shots.end() && next_shot->first == frame; ++next_shot)
+      if (!WriteScreenshot(display, next_shot->second)) return 2;
     if (screenshot && last_frame) {
       times.Log();
       return WriteScreenshot(display, o.screenshot) ? 0 : 2;

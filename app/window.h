@@ -4,6 +4,8 @@
 // the target frame rate, and an optional screenshot of the last frame.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -20,6 +22,8 @@ struct WindowOptions {
   // When set, the last frame is written there as a PNG and the run stops. Screenshot runs use a
   // fixed 1/60 s step so the picture does not depend on the machine's speed.
   std::string screenshot;
+  // More pictures on the way (frame, file), in frame order: one run takes every shot of a script.
+  std::vector<std::pair<int, std::string>> shots;
   // Scripted runs step 1/60 s a frame too: their input is counted in frames.
   bool fixed_step = false;
   bool hidden = false;  // no visible window (screenshots)

@@ -21,4 +21,5 @@ if [[ ! -f $out/build.ninja || "$(cat "$out/deps-prefix" 2>/dev/null)" != "$pref
     -DROWFIRE_BENCH=OFF -DROWFIRE_WEB_DEPS="$prefix" >/dev/null
   echo "$prefix" >"$out/deps-prefix"
 fi
-cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)"
+source "$root/tools/jobs.sh"
+cmake --build "$out" -j "$rowfire_jobs"

@@ -48,7 +48,8 @@ say "building the web libraries into $prefix ($key_text)"
 rm -rf "$prefix"
 mkdir -p "$prefix"/{src,build,include,lib}
 echo "$key_text" >"$prefix/key.txt"
-jobs=$(nproc 2>/dev/null || echo 2)
+source "$root/tools/jobs.sh"
+jobs=$rowfire_jobs
 
 # The package's emscripten cache is read-only; a writable copy lets emcc add what it builds.
 say "copying the emscripten cache"

@@ -12,6 +12,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
 #include "game/game_host.h"
+#include "game/run_check.h"
 #include "level_end/fin_wall.h"
 #include "level_end/level_end.h"
 #include "player/player_controller.h"
@@ -80,6 +81,16 @@ void Trace(const RunState& s, int frame, const PilotInput& input) {
              frame / 60.0, p.x, target.value_or(NAN), input.LastSeen(), p.z, GunsInRow(s),
              stats ? stats->BulletRate() : 0.0f, stats ? stats->BulletRange() : 0.0f,
              stats ? stats->GateDamageValue : 0.0f, GunLevels(s));
+}
+
+// In double quotes, so that a reason with spaces stays one value of the line.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c == '\n' ? ' ' : c;
+  }
+  return out + '"';
 }
 
 // Plays frames until the run ends or the frame budget is spent, noting the finish road.
@@ -163,9 +174,18 @@ AutoplayOutcome RunAutoplay(const AutoplayOptions& options) {
   host->Prefs().SetInt(keys::kLevel, options.level - 1);
   StoreUpgrades(options.upgrades, host->Prefs());
   auto* input = host->Add(std::make_unique<PilotInput>(options.policy, options.seed));
-  if (!host->LoadScene(kGameSceneIndex)) return out;
-  if (const auto* levels = EX_LevelManager::Instance()) out.level_file = levels->ChosenEntry();
+  if (!host->LoadScene(kGameSceneIndex)) {
+    out.error = "the game scene could not be loaded";
+    return out;
+  }
+  if (const auto* levels = EX_LevelManager::Instance()) {
+    out.level_file = levels->ChosenEntry();
+    out.level_path = levels->LevelFileOf(out.level_file);
+  }
+  out.pick = LevelPickRule();
   host->Frame();  // the first frame sets the start screen up, as a player first sees it
+  out.error = UnplayableReason();
+  if (!out.error.empty()) return out;
   input->PressStart();
   Play(*host, options, out);
   host->Quit();
@@ -173,12 +193,14 @@ AutoplayOutcome RunAutoplay(const AutoplayOptions& options) {
 }
 
 std::string FormatOutcome(const AutoplayOutcome& o) {
-  return fmt::format(
-      "level={} level_file={} policy={} upgrades={} seed={} result={} finish_time_s={:.2f} "
+  std::string line = fmt::format(
+      "level={} level_file={} pick={} policy={} upgrades={} seed={} result={} finish_time_s={:.2f} "
       "distance={:.2f} walls={} money={:.0f} payout={:.0f} guns={} frames={}",
-      o.options.level, o.level_file.empty() ? "-" : o.level_file, PolicyName(o.options.policy),
-      UpgradesName(o.options.upgrades), o.options.seed, o.result, o.finish_time, o.distance,
-      o.walls, o.money, o.payout, o.guns, o.frames);
+      o.options.level, o.level_path.empty() ? "-" : o.level_path, o.pick,
+      PolicyName(o.options.policy), UpgradesName(o.options.upgrades), o.options.seed, o.result,
+      o.finish_time, o.distance, o.walls, o.money, o.payout, o.guns, o.frames);
+  if (!o.error.empty()) line += " reason=" + Quoted(o.error);
+  return line;
 }
 
 }  // namespace rowfire::autoplay

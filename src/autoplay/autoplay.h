@@ -39,20 +39,23 @@ struct AutoplayOptions {
 
 struct AutoplayOutcome {
   AutoplayOptions options;
-  std::string level_file;     // the level entry the sequence chose ("3"), empty when none
-  std::string result;         // "won", "lost" or "timeout"; "error" when the scene did not load
-  float finish_time = -1.0f;  // seconds from the start to the finish road; -1: never reached
-  float distance = 0.0f;      // units along the finish road where the run ended
-  int walls = 0;              // finish walls broken
-  float money = 0.0f;         // picked up during the run, before the income multiplier
-  float payout = 0.0f;        // what the level-complete panel pays: money x income multiplier
-  int guns = 0;               // in the row when it reached the finish road
-  int frames = 0;             // from the start press to the end
+  std::string level_file;      // the level entry the sequence chose ("3"), empty when none
+  std::string level_path;      // its data file ("levels/Level_3.json"), empty when none
+  std::string pick = "order";  // how the entry was picked: "order", or the rule past its end
+  std::string result;          // "won", "lost" or "timeout"; "error" when it could not be played
+  std::string error;           // why it could not be played, with "error"
+  float finish_time = -1.0f;   // seconds from the start to the finish road; -1: never reached
+  float distance = 0.0f;       // units along the finish road where the run ended
+  int walls = 0;               // finish walls broken
+  float money = 0.0f;          // picked up during the run, before the income multiplier
+  float payout = 0.0f;         // what the level-complete panel pays: money x income multiplier
+  int guns = 0;                // in the row when it reached the finish road
+  int frames = 0;              // from the start press to the end
 };
 
 AutoplayOutcome RunAutoplay(const AutoplayOptions& options);
 
-// One line of key=value pairs.
+// One line of key=value pairs; the reason of an error last, quoted.
 std::string FormatOutcome(const AutoplayOutcome& outcome);
 
 }  // namespace rowfire::autoplay

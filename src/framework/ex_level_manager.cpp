@@ -5,6 +5,7 @@
 
 #include "framework/dp_manager.h"
 #include "platform/core/once_log.h"
+#include "platform/core/resources.h"
 
 namespace rowfire {
 
@@ -23,6 +24,11 @@ std::vector<std::string> EX_LevelManager::SplitOrder(const std::string& order) {
 bool EX_LevelManager::IsLevelNumber(const std::string& entry) {
   return !entry.empty() && entry.size() <= 6 &&
          std::all_of(entry.begin(), entry.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string EX_LevelManager::LevelFileOf(const std::string& entry) const {
+  if (!IsLevelNumber(entry)) return "";
+  return rf::resources::AssetDataPath(levelsurl + entry);
 }
 
 void EX_LevelManager::Awake() {
@@ -44,10 +50,13 @@ void EX_LevelManager::Awake() {
   // Only a plain number may become part of a resource path: anything else ("", "../x", "3a")
   // is a level that does not exist, and no file is looked up for it.
   std::shared_ptr<EX_Level> asset;
-  if (IsLevelNumber(chosenEntry_))
-    asset = LoadLevelAsset(levelsurl + chosenEntry_);
-  else
-    rf::OnceLog::ForHost().Error("level order entry \"" + chosenEntry_ + "\" names no level asset");
+  loadProblem_.clear();
+  if (IsLevelNumber(chosenEntry_)) {
+    asset = LoadLevelAsset(levelsurl + chosenEntry_, loadProblem_);
+  } else {
+    loadProblem_ = "level order entry \"" + chosenEntry_ + "\" names no level asset";
+    rf::OnceLog::ForHost().Error(loadProblem_);
+  }
   levels.push_back(asset);
 
   std::shared_ptr<EX_Level> level = LoadLevel(0);

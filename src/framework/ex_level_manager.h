@@ -22,6 +22,12 @@ class EX_LevelManager : public LevelManager<EX_LevelManager, EX_Level> {
   int ChosenIndex() const { return chosenIndex_; }
   int RandomChoice() const { return levelnumber; }
   const std::string& LevelsUrl() const { return levelsurl; }
+  // Why the chosen level could not be loaded; empty when it was.
+  const std::string& LoadProblem() const { return loadProblem_; }
+  // Whether the stored progress is past the end of the order, so a random entry was chosen.
+  bool PastTheOrder() const { return currentLevelNumber >= levelCount; }
+  // The data file of an entry ("levels/Level_4.json"); empty when the entry names none.
+  std::string LevelFileOf(const std::string& entry) const;
 
   // The order string split at every ',', empty entries kept.
   static std::vector<std::string> SplitOrder(const std::string& order);
@@ -33,6 +39,7 @@ class EX_LevelManager : public LevelManager<EX_LevelManager, EX_Level> {
   std::string levelsurl = "Levels/Level_";
   std::string chosenEntry_;
   int chosenIndex_ = -1;
+  std::string loadProblem_;
 
   friend void RegisterFrameworkTypes();
 };

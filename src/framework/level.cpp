@@ -24,10 +24,17 @@ bool ReadLevelFile(const std::string& data_path, EX_Level& level,
 }
 
 std::shared_ptr<EX_Level> LoadLevelAsset(const std::string& resource_path) {
+  std::string problem;
+  return LoadLevelAsset(resource_path, problem);
+}
+
+std::shared_ptr<EX_Level> LoadLevelAsset(const std::string& resource_path, std::string& problem) {
   std::vector<rf::reflect::Issue> issues;
   auto level = std::make_shared<EX_Level>();
   if (ReadLevelFile(rf::resources::AssetDataPath(resource_path), *level, issues)) return level;
   for (const auto& issue : issues) rf::OnceLog::ForHost().Error(issue.ToString());
+  problem = issues.empty() ? "level asset \"" + resource_path + "\" could not be read"
+                           : issues.front().ToString();
   return nullptr;
 }
 

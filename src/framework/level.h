@@ -29,5 +29,8 @@ bool ReadLevelFile(const std::string& data_path, EX_Level& level,
 
 // Loads the level asset at a resource path ("Levels/Level_4"); null, logged, when there is none.
 std::shared_ptr<EX_Level> LoadLevelAsset(const std::string& resource_path);
+// The same, with the first reason it could not be used in `problem` ("levels/Level_4.json:
+// /LevelTemplate/...: ..."), so that tools can fail with it.
+std::shared_ptr<EX_Level> LoadLevelAsset(const std::string& resource_path, std::string& problem);
 
 }  // namespace rowfire

@@ -212,17 +212,38 @@ GROUPS = [("gun", "WaitingGuns"), ("door", "WeaponDoors"), ("crate", "Crates"),
           ("moving", "MovingGates")]
 
 
+class BeatError(Exception):
+    """A beat that cannot become nodes; the message names the level and the beat."""
+
+
+def built(number, beat, make):
+    """make() for one beat, its failure turned into a BeatError naming the level and the beat."""
+    kind, z, args = beat
+    try:
+        return make()
+    except KeyError as e:
+        why = "unknown name %s" % e
+    except (ValueError, TypeError, IndexError) as e:
+        why = str(e) or type(e).__name__
+    raise BeatError("level %d, beat %s at z %s %r: %s" % (number, kind, z, args, why))
+
+
 def level(number, finish, road, ground, beats):
     beats = sorted(beats, key=lambda b: b[1])
-    for kind, z, _ in beats:
-        assert 10 <= z <= finish - 15, "level %d: a %s at z %s is off the track" % (number, kind, z)
-    rows = [gate_row(i + 1, z, g) for i, (_, z, g) in enumerate(b for b in beats if b[0] == "row")]
+    for kind, z, args in beats:
+        if not 10 <= z <= finish - 15:
+            raise BeatError("level %d, beat %s at z %s %r: off the track (10 to %s)"
+                            % (number, kind, z, args, finish - 15))
+    row_beats = [b for b in beats if b[0] == "row"]
+    rows = [built(number, b, lambda i=i, b=b: gate_row(i + 1, b[1], b[2]))
+            for i, b in enumerate(row_beats)]
     children = [floor_node(number, finish, road), ground_node(number, ground)]
     if rows:
         children.append({"name": "Gates", "children": rows})
     counter = {}
     for kind, group in GROUPS:
-        items = [track_object(k, z, a, counter) for k, z, a in beats if k == kind]
+        items = [built(number, b, lambda b=b: track_object(b[0], b[1], b[2], counter))
+                 for b in beats if b[0] == kind]
         if items:
             children.append({"name": group, "children": items})
     children.append(finish_node(finish))
@@ -459,10 +480,20 @@ LEVELS_IN_ORDER = [level_1, level_2, level_3, level_4, level_5, level_6, level_7
 
 
 def main():
+    # Every level is built before any file is written: a wrong beat leaves data/ as it was.
+    levels = []
     for number, make in enumerate(LEVELS_IN_ORDER, start=1):
+        try:
+            levels.append(make())
+        except BeatError as e:
+            sys.exit("make_levels.py: %s; no level file written" % e)
+        except (KeyError, ValueError, TypeError) as e:
+            sys.exit("make_levels.py: level %d (%s): %s %s; no level file written"
+                     % (number, make.__name__, type(e).__name__, e))
+    for number, data in enumerate(levels, start=1):
         path = os.path.join(LEVELS, "Level_%d.json" % number)
         with open(path, "w") as f:
-            json.dump(make(), f, indent=2)
+            json.dump(data, f, indent=2)
             f.write("\n")
         print("wrote", os.path.relpath(path, ROOT))
 
