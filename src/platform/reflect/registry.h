@@ -159,6 +159,12 @@ class Registry {
   static void Enum(int64_t count) {
     EnumInfo<E>::count = count;
   }
+  // An enum whose holder refuses a value outside its enumerators at run time (EnumInfo::open).
+  template <class E>
+  static void OpenEnum(int64_t count) {
+    EnumInfo<E>::count = count;
+    EnumInfo<E>::open = true;
+  }
 
   static const TypeInfo* Find(std::string_view name);
   static const TypeInfo* Find(const rf::Component& component);
