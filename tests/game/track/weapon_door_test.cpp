@@ -157,14 +157,11 @@ TEST_F(WeaponDoorTest, BadNeedsAreReportedAndEarnNothing) {
   EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "_doorNeedXps[0] is 0"), 1);
 }
 
-// A rack of 2147483647 built bullet nodes until the memory ran out (21.6 GB); a gun level of
-// 2147483647 overflowed, one of 1e8 froze the door. Both are bounded, each with one error.
-TEST_F(WeaponDoorTest, HugeRackSizesAndGunLevelsAreBoundedWithAnError) {
+// A rack of 2147483647 built bullet nodes until the memory ran out (21.6 GB) once the first
+// bullets came in. The rack is bounded, with one error.
+TEST_F(WeaponDoorTest, AHugeRackIsBoundedWithAnError) {
   constexpr int kMax = WeaponDoorController::kMaxRackBullets;
-  WeaponDoorController* set = Make([](WeaponDoorController& d) {
-    d._maxBulletCount = INT_MAX;
-    d._weaponLevels = {0, INT_MAX, 100'000'000};
-  });
+  WeaponDoorController* set = Make([](WeaponDoorController& d) { d._maxBulletCount = INT_MAX; });
   EXPECT_EQ(set->_maxBulletCount, kMax);
   EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "_maxBulletCount 2147483647 is above"), 1);
   const size_t nodes = scene().NodeCount();
@@ -172,7 +169,14 @@ TEST_F(WeaponDoorTest, HugeRackSizesAndGunLevelsAreBoundedWithAnError) {
   Seconds(2.0f);
   EXPECT_LE(Placed(*set), 3 * kMax);
   EXPECT_LE(scene().NodeCount(), nodes + 3 * kMax) << "one node a rack bullet, no more";
+}
 
+// A door gun of level 2147483647 overflowed its damage as the level started; one of 1e8 froze
+// the door. Gun levels are bounded, one error each.
+TEST_F(WeaponDoorTest, HugeDoorGunLevelsAreBoundedWithAnError) {
+  WeaponDoorController* set = Make([](WeaponDoorController& d) {
+    d._weaponLevels = {0, INT_MAX, 100'000'000};
+  });
   set->SetWeaponLevels();
   const int levels[] = {0, weapon_level::kMaxLevel, weapon_level::kMaxLevel};
   for (int i = 0; i < 3; ++i)
