@@ -50,6 +50,8 @@ class Report {
   explicit Report(std::vector<Issue>& issues) : issues_(issues) {}
   void At(const DataFile& file, const rf::Component& component, const Finding& finding);
   void At(const DataFile& file, const std::string& pointer, const std::string& reason);
+  // A file the data set does not hold (the scene list, pictures).
+  void At(const std::string& path, const std::string& pointer, const std::string& reason);
 
  private:
   std::vector<Issue>& issues_;
@@ -69,6 +71,9 @@ void CheckUpgradeButtons(const DataFile& file, Report& report);  // scenes: butt
 void CheckSceneFile(const DataFile& file, Report& report);       // scenes: managers in place
 void CheckLevelOrder(const DataSet& data, Report& report);       // scenes: order, finish roads
 void CheckFinishRoads(const DataSet& data, Report& report);      // road sections' walls
+void CheckPlacement(const DataSet& data, Report& report);        // levels: where, how much
+void CheckScenes(const DataSet& data, Report& report);           // scenes: list, settings, flow
+void CheckTextures(Report& report);                              // every picture decodes
 
 // Text helpers for reasons.
 std::string Describe(const rf::Component& component);  // GateBehaviour on "Left"

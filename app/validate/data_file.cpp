@@ -1,5 +1,7 @@
 #include "app/validate/data_file.h"
 
+#include <algorithm>
+
 #include "framework/level.h"
 #include "platform/host.h"
 #include "platform/reflect/registry.h"
@@ -128,6 +130,63 @@ std::string DataFile::PointerOf(const rf::Component& component, std::string_view
   size_t index = 0;
   while (index < list.size() && list[index].get() != &component) ++index;
   return PointerOf(node) + "/components/" + std::to_string(index) + tail;
+}
+
+namespace {
+
+// The pointer's reference tokens, unescaped.
+std::vector<std::string> Tokens(std::string_view pointer) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < pointer.size() && pointer[at] == '/') {
+    const size_t next = std::min(pointer.find('/', at + 1), pointer.size());
+    const std::string_view raw = pointer.substr(at + 1, next - at - 1);
+    std::string token;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '~' && i + 1 < raw.size()) {
+        token += raw[++i] == '1' ? '/' : '~';
+      } else {
+        token += raw[i];
+      }
+    }
+    out.push_back(std::move(token));
+    at = next;
+  }
+  return out;
+}
+
+std::string NameOf(const Json& node, const std::string& index) {
+  if (node.is_object()) {
+    const auto name = node.find("name");
+    if (name != node.end() && name->is_string()) return name->get<std::string>();
+  }
+  return "#" + index;
+}
+
+}  // namespace
+
+std::string DataFile::NodeNamesAt(std::string_view pointer) const {
+  const Json* at = &json_;
+  std::string names;
+  bool in_list = false;  // the last token named a list of nodes
+  for (const std::string& token : Tokens(pointer)) {
+    if (at->is_object()) {
+      const auto it = at->find(token);
+      if (it == at->end()) break;
+      if (token == "LevelTemplate" && it->is_object()) names = NameOf(*it, "0");
+      in_list = token == "children" || token == "nodes";
+      at = &*it;
+    } else if (at->is_array() && !token.empty() &&
+               token.find_first_not_of("0123456789") == std::string::npos &&
+               std::stoul(token) < at->size()) {
+      at = &(*at)[std::stoul(token)];
+      if (in_list) names += (names.empty() ? "" : "/") + NameOf(*at, token);
+      in_list = false;
+    } else {
+      break;
+    }
+  }
+  return names;
 }
 
 }  // namespace rowfire::validate

@@ -49,6 +49,9 @@ class DataFile {
   std::string PointerOf(const rf::Node& node) const;
   // Null for nodes the file writes out itself.
   const Placement* PlacementOf(const rf::Node& node) const;
+  // The names of the nodes a pointer passes through ("Track_1/Gates/Row3/Left"), so that
+  // "/LevelTemplate/children/2/children/0" says which node it is; "" when it passes none.
+  std::string NodeNamesAt(std::string_view pointer) const;
 
  private:
   bool LoadLevel(rf::Host& host, std::vector<Issue>& issues);

@@ -46,6 +46,12 @@ void CheckSceneIndex(std::vector<Issue>& issues) {
   }
 }
 
+// The node names a problem's pointer passes through, for a pointer of child indexes.
+std::string NodeNamesOf(const DataFile& file, const std::string& pointer) {
+  const std::string names = file.NodeNamesAt(pointer);
+  return names.empty() ? "" : " [at \"" + names + "\"]";
+}
+
 ComponentRules AllRules() {
   ComponentRules rules;
   AddGateRules(rules);
@@ -126,6 +132,9 @@ Summary ValidateData(rf::Host& host) {
   }
   CheckLevelOrder(data, report);
   CheckFinishRoads(data, report);
+  CheckPlacement(data, report);
+  CheckScenes(data, report);
+  CheckTextures(report);
   return summary;
 }
 
@@ -144,17 +153,22 @@ const DataFile* DataSet::Find(const std::string& path) const {
 }
 
 void Report::At(const DataFile& file, const rf::Component& component, const Finding& finding) {
+  const std::string pointer = file.PointerOf(component, finding.field);
   std::string reason = Describe(component) + ": " + finding.reason;
   if (const Placement* p = file.PlacementOf(*component.GetNode())) {
     const std::string below = PathBelow(*p->root, *component.GetNode());
     reason += " (placed from " + p->template_path +
               (below == "." ? std::string() : ", node \"" + below + "\"") + ")";
   }
-  issues_.push_back({file.Path(), file.PointerOf(component, finding.field), reason});
+  issues_.push_back({file.Path(), pointer, reason + NodeNamesOf(file, pointer)});
 }
 
 void Report::At(const DataFile& file, const std::string& pointer, const std::string& reason) {
-  issues_.push_back({file.Path(), pointer, reason});
+  issues_.push_back({file.Path(), pointer, reason + NodeNamesOf(file, pointer)});
+}
+
+void Report::At(const std::string& path, const std::string& pointer, const std::string& reason) {
+  issues_.push_back({path, pointer, reason});
 }
 
 std::string Describe(const rf::Component& component) {

@@ -27,7 +27,8 @@ void StageUIManager::StartStageUIManager() {
   rf::Host& host = rf::Host::Current();
   rf::Node* self = GetNode();
   for (int i = 0; i < stageCount; ++i) {
-    rf::Node* ind = host.Instantiate(*indicator, std::nullopt, std::nullopt, self);
+    // An overlay child keeps its layout values under the row's node, wherever that node is.
+    rf::Node* ind = host.InstantiateLocal(*indicator, *self);
     const rf::Vec3 p = ind->LocalPosition();
     ind->SetLocalPosition(rf::Vec3(p.x + kStep * static_cast<float>(i), p.y, p.z));
     rf::TextLabel* label =

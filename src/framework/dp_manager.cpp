@@ -21,13 +21,16 @@ constexpr PrefRule kText{PrefType::String};
 constexpr PrefRule kFlag{PrefType::Int};
 // Money, prices and distances the game never takes below 0.
 constexpr PrefRule kAmount{PrefType::Float, 0, kInf};
+// The length of a finish-road section: the road is built from it and its texture divided by
+// it, so 0 stacks every section at one place and a negative length builds the road backwards.
+constexpr PrefRule kSectionLength{PrefType::Float, kMinSectionLength, kMaxSectionLength};
 
 const std::map<std::string, PrefRule, std::less<>>& FixedKeys() {
   static const std::map<std::string, PrefRule, std::less<>> table = {
       {keys::kLevel, {PrefType::Int, 0, kIntMax}},
       {keys::kLevels, kText},
       {keys::kLevelEndWallHealths, kText},
-      {keys::kFinishWallDistance, kAnyFloat},
+      {keys::kFinishWallDistance, kSectionLength},
       {keys::kEndCounter, kAnyInt},
       {keys::kHighScoreZ, kAnyFloat},
       {keys::kLockedGateMultiplier, kAnyFloat},

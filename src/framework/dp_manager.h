@@ -74,6 +74,10 @@ inline std::string IncCost(const std::string& id) {
 }
 }  // namespace keys
 
+// The finish-road section lengths the road can be built from ("FinishWallDistance").
+inline constexpr double kMinSectionLength = 0.01;
+inline constexpr double kMaxSectionLength = 1000.0;
+
 // Upgrade levels and filled bar segments are counts of purchases; beyond this a stored count is
 // taken for damage, since no price curve lets a balance pay that many steps.
 inline constexpr int kMaxStoredCount = 1'000'000;

@@ -1,5 +1,7 @@
 #include "platform/host.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <optional>
 
@@ -19,7 +21,6 @@ std::vector<Host*>& LiveHosts() {
   static std::vector<Host*> hosts;
   return hosts;
 }
-constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr double kMaxFrameTime = 1.0 / 3.0;
 
 // What a scene file sets besides its nodes.
@@ -30,11 +31,11 @@ struct SceneSettings {
 void ApplySceneSettings(const SceneSettings& settings, TimeState& time) {
   if (!settings.fixed_timestep) return;
   const double step = *settings.fixed_timestep;
-  if (step > 0.0 && step <= 0.1)
+  if (step >= kMinFixedTimestep && step <= kMaxFixedTimestep)
     time.fixed_delta_time = static_cast<float>(step);
   else
-    log::Warning("scene setting fixedTimestep out of range (0, 0.1]; keeping " +
-                 std::to_string(time.fixed_delta_time));
+    log::Warning(fmt::format("scene setting fixedTimestep {} out of range {:g} .. {:g}; keeping {}",
+                             step, kMinFixedTimestep, kMaxFixedTimestep, time.fixed_delta_time));
 }
 }  // namespace
 
@@ -164,6 +165,10 @@ Node* Host::Instantiate(const Node& source, std::optional<Vec3> position,
   copy->SetLocalPosition(world_pos);
   copy->SetLocalRotation(world_rot);
   return scene_->Adopt(std::move(copy));
+}
+
+Node* Host::InstantiateLocal(const Template& source, Node& parent) {
+  return parent.AddChild(reflect::CloneTree(source.Root()));
 }
 
 void Host::RunPhysicsSteps() {

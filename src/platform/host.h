@@ -42,6 +42,12 @@ struct HostOptions {
   std::vector<std::string> scenes;
 };
 
+// A frame runs at most this many physics steps; a smaller fixed step than a 60 fps frame's
+// share of them would leave the physics behind for good.
+inline constexpr int kMaxPhysicsStepsPerFrame = 8;
+inline constexpr double kMinFixedTimestep = 1.0 / (60.0 * kMaxPhysicsStepsPerFrame);
+inline constexpr double kMaxFixedTimestep = 0.1;
+
 class Host {
  public:
   explicit Host(HostOptions options = {});
@@ -98,6 +104,9 @@ class Host {
                     std::optional<Quat> rotation = {}, Node* parent = nullptr);
   Node* Instantiate(const Node& source, std::optional<Vec3> position = {},
                     std::optional<Quat> rotation = {}, Node* parent = nullptr);
+  // Copies a template under `parent` keeping the template's own local position, rotation and
+  // scale (a layout under its new parent), not its world pose.
+  Node* InstantiateLocal(const Template& source, Node& parent);
 
   // --- frame
   // One frame. `real_elapsed` is the wall time since the last frame; headless hosts ignore it

@@ -1,8 +1,11 @@
 #include "player/player_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "framework/ex_game_manager.h"
+#include "platform/core/once_log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "player/row_hooks.h"
@@ -43,6 +46,17 @@ void PlayerController::Steering() {
   Velocity();
 }
 
+// A backward platform divides the row's speed by its factor: a factor of 0 (or one so small the
+// quotient overflows) would make the row's position non-finite from the next frame on.
+float PlayerController::SlowedFactor(float s) const {
+  const float f = s * slowFactor / currentPlatformFactor;
+  if (std::isfinite(f)) return f;
+  rf::OnceLog::ForHost().Warning(
+      "a backward platform's speedFactor of " + std::to_string(currentPlatformFactor) +
+      " divides the row's speed to no finite value; the row slows as with a factor of 1");
+  return s * slowFactor;
+}
+
 void PlayerController::Velocity() {
   rf::Rigidbody* rb = playerRb.Get();
   auto speed_mode = RowHooks::Installed().speed_mode;
@@ -64,7 +78,7 @@ void PlayerController::Velocity() {
     case PlatformStates::none:
       break;
     case PlatformStates::backward:
-      f = s * slowFactor / currentPlatformFactor;
+      f = SlowedFactor(s);
       break;
     case PlatformStates::forward:
       f = s * boostFactor * currentPlatformFactor;

@@ -44,6 +44,7 @@ class PlayerController : public rf::Component {
  private:
   void Steering();
   void Velocity();
+  float SlowedFactor(float s) const;
   void GunLayout();
 
   rf::Vec3 delta{0.0f};

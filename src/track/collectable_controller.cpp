@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
@@ -18,6 +19,7 @@
 #include "track/weapon_door_controller.h"
 #include "weapons/row_stats.h"
 #include "weapons/weapon_controller.h"
+#include "weapons/weapon_level.h"
 
 namespace rowfire {
 namespace {
@@ -55,10 +57,17 @@ rf::Scene& CurrentScene() {
 
 int CollectableController::MaxHealthFor(int start_health, float factor, int level,
                                         int saved_level) {
-  // nearbyint rounds halves to the even neighbour in the default rounding mode.
-  const auto bonus = static_cast<int>(std::nearbyint(factor * static_cast<float>(level)));
-  const auto by_level = static_cast<int>(static_cast<float>(saved_level) / 3.0f);
-  return start_health + bonus + by_level;
+  // nearbyint rounds halves to the even neighbour in the default rounding mode. The sum is taken
+  // in double, where every int and every float is exact, and saturates at the ends of int: a
+  // huge factor or start health makes an unbreakable crate, never a wrapped one that breaks at
+  // the first hit.
+  const float bonus = std::nearbyint(factor * static_cast<float>(level));
+  const double by_level = std::trunc(static_cast<double>(static_cast<float>(saved_level) / 3.0f));
+  const double sum =
+      static_cast<double>(start_health) + (std::isnan(bonus) ? 0.0 : bonus) + by_level;
+  constexpr double kLowest = std::numeric_limits<int>::min();
+  constexpr double kHighest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(sum, kLowest, kHighest));
 }
 
 int CollectableController::PileSize() const {
@@ -97,6 +106,16 @@ void CollectableController::CaptureStartHealth() {
   startHealth = _maxHealth;
 }
 
+int CollectableController::GunLevel() {
+  const int bounded = weapon_level::Bounded(_weaponLevel);
+  if (bounded != _weaponLevel)
+    log_.Error(
+        Where(*this, "CollectableController"),
+        fmt::format("_weaponLevel is {}; a gun level lies within -{} .. {}, so {}", _weaponLevel,
+                    weapon_level::kMaxLevel, weapon_level::kMaxLevel, bounded));
+  return bounded;
+}
+
 void CollectableController::SetMaxHealth(int level) {
   CaptureStartHealth();
   auto* game = EX_GameManager::Instance();
@@ -113,7 +132,7 @@ void CollectableController::SetMaxHealth(int level) {
   if (rf::TextLabel* text = _currentHealthText.Get()) text->SetText(GeneralNumber(_currentHealth));
   rf::Node* gun_node = Gun();
   auto* gun = gun_node ? gun_node->GetComponent<WeaponController>() : nullptr;
-  if (gun) gun->SetCurrentLevel(_weaponLevel);
+  if (gun) gun->SetCurrentLevel(GunLevel());
   FindNearestConveyor();
   rf::Ref<CollectableController> self(this);
   GameTimer(kLabelDelay, [self] {
@@ -127,7 +146,7 @@ void CollectableController::SetMaxHealth(int level) {
   if (rf::Node* pile = _bullets.Get())
     for (const auto& child : pile->Children())
       if (auto* bullet = child->GetComponent<CollectableBulletController>())
-        bullet->SetColor(_weaponLevel);
+        bullet->SetColor(GunLevel());
 }
 
 void CollectableController::Hit(float damage) {

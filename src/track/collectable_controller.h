@@ -64,6 +64,7 @@ class CollectableController : public rf::Component, public IDamageable, public I
   static int MaxHealthFor(int start_health, float factor, int level, int saved_level);
 
  private:
+  int GunLevel();  // _weaponLevel, bounded
   void CaptureStartHealth();
   std::string HitId() const;
   void ShowHealth();

@@ -32,18 +32,24 @@ bool Platforms::Vertical() const {
   return PlatformType == PlatformTypes::backward || PlatformType == PlatformTypes::forward;
 }
 
+// Said once per platform, at set-up or at the first contact, whichever comes first.
+bool Platforms::RefuseType() {
+  if (ValidType()) return false;
+  log_.Error(Where(*this, "Platforms"),
+             "PlatformType " + std::to_string(static_cast<int>(PlatformType)) +
+                 " is not one of backward 0, forward 1, left 2, right 3; it pushes nothing");
+  return true;
+}
+
 void Platforms::PlayerInteract(PlayerController& player) {
-  if (!ValidType())
-    return log_.Error(Where(*this, "Platforms"),
-                      "PlatformType " + std::to_string(static_cast<int>(PlatformType)) +
-                          " is not one of backward 0, forward 1, left 2, right 3");
+  if (RefuseType()) return;
   player.platformState =
       static_cast<PlayerController::PlatformStates>(static_cast<int>(PlatformType) + 1);
   player.currentPlatformFactor = speedFactor;
 }
 
 void Platforms::SetPlatformMaterial() {
-  if (!ValidType()) return;
+  if (RefuseType()) return;
   rf::MeshRenderer* renderer = GetNode()->GetComponentInChildren<rf::MeshRenderer>(true);
   renderer_ = renderer;
   if (!renderer)

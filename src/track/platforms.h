@@ -39,6 +39,7 @@ class Platforms : public rf::Component {
 
  private:
   bool Vertical() const;
+  bool RefuseType();  // true, with an error, for a type outside the four
 
   rf::Ref<rf::MeshRenderer> renderer_;
   rf::OnceLog log_;

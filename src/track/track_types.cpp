@@ -115,7 +115,8 @@ void RegisterTrackTypes() {
   using G = GateBehaviour;
   Registry::Enum<G::GateTypes>(4);
   Registry::Enum<mode>(3);
-  Registry::Enum<Platforms::PlatformTypes>(4);
+  // A platform of another type refuses only its own push (and says so), not the level.
+  Registry::OpenEnum<Platforms::PlatformTypes>(4);
   Registry::Component<G>("GateBehaviour")
       .Field("GateHolder", &G::GateHolder)
       .Field("Gate", &G::Gate)

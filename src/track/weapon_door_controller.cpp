@@ -11,6 +11,7 @@
 #include "track/weapon_door_gun_door_controller.h"
 #include "weapons/row_stats.h"
 #include "weapons/weapon_controller.h"
+#include "weapons/weapon_level.h"
 
 namespace rowfire {
 namespace {
@@ -48,6 +49,14 @@ void WeaponDoorController::Start() {
   if (_maxBulletCount < 1) {
     log_.Error(Where(*this, "WeaponDoorController"), "_maxBulletCount must be at least 1");
     _maxBulletCount = 1;
+  }
+  // Every rack bullet is a node of its own: a count in the millions built nodes until the memory
+  // ran out once the first bullets arrived.
+  if (_maxBulletCount > kMaxRackBullets) {
+    log_.Error(Where(*this, "WeaponDoorController"),
+               fmt::format("_maxBulletCount {} is above {}; a rack holds {}", _maxBulletCount,
+                           kMaxRackBullets, kMaxRackBullets));
+    _maxBulletCount = kMaxRackBullets;
   }
   SetNeedFor(_doorLevel);
 }
@@ -100,10 +109,9 @@ void WeaponDoorController::PlaceStock() {
   do {
     int rack = 0;
     while (rack < kRacks && RackCount(rack) >= _maxBulletCount) ++rack;
-    if (rack < kRacks) {
-      PlaceOne(rack);
-      --_StockedBulletCount;
-    }
+    if (rack == kRacks) return;  // every rack is full: the rest of the loop would place nothing
+    PlaceOne(rack);
+    --_StockedBulletCount;
     ++i;
   } while (i < _StockedBulletCount / kPlaceBatch);
 }
@@ -138,13 +146,24 @@ void WeaponDoorController::PlaceOne(int rack) {
   if (rack + 1 < kRacks) SetNeedFor(rack + 1);
 }
 
+// A gun level past the bounds overflowed the damage and froze the door's release.
+int WeaponDoorController::DoorGunLevel(int door) {
+  const int level = _weaponLevels[static_cast<size_t>(door)];
+  const int bounded = weapon_level::Bounded(level);
+  if (bounded != level)
+    log_.Error(Where(*this, "WeaponDoorController"),
+               fmt::format("_weaponLevels[{}] is {}; a gun level lies within -{} .. {}, so {}",
+                           door, level, weapon_level::kMaxLevel, weapon_level::kMaxLevel, bounded));
+  return bounded;
+}
+
 void WeaponDoorController::SetWeaponLevels() {
   for (int i = 0; i < kRacks; ++i) {
     rf::Node* door = Door(i);
     auto* gun = door ? door->GetComponentInChildren<WeaponController>(true) : nullptr;
     if (!gun) continue;
     if (i < static_cast<int>(_weaponLevels.size()))
-      gun->SetCurrentLevel(_weaponLevels[static_cast<size_t>(i)]);
+      gun->SetCurrentLevel(DoorGunLevel(i));
     else
       log_.Error(Where(*this, "WeaponDoorController"),
                  fmt::format("_weaponLevels has no element {}", i));

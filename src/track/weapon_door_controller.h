@@ -24,6 +24,8 @@ class WeaponDoorController : public rf::Component, public IDamageable {
   static constexpr int kRacks = 3;
   // A stock below this waits for more earnings; above it, stock / this many are placed a frame.
   static constexpr int kPlaceBatch = 10;
+  // The most bullets a rack takes; a larger _maxBulletCount is read as this, with an error.
+  static constexpr int kMaxRackBullets = 1000;
 
   // --- editor-set
   float _conveyorSpeed = 1.5f;  // not read: the belt scrolls at a fixed rate
@@ -67,6 +69,7 @@ class WeaponDoorController : public rf::Component, public IDamageable {
   // The rack bullet goes into the next free slot of `rack`; a full rack fills its door.
   void PlaceOne(int rack);
   void SetNeedFor(int door);
+  int DoorGunLevel(int door);  // _weaponLevels[door], bounded
   int& RackCountRef(int rack);
   rf::Node* Door(int index) const;
 

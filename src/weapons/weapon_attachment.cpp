@@ -4,6 +4,8 @@
 // 4), B lifts and tilts and, from model 1 on, drops the old magazine (the fourth attachment), C
 // pulls back (the rest). Each step starts when the tween or timer before it completes, so
 // completing the model's or the timers' tweens skips ahead one step at a time.
+#include <vector>
+
 #include "framework/ex_game_manager.h"
 #include "framework/time_manager.h"
 #include "platform/physics/rigidbody.h"
@@ -47,18 +49,17 @@ struct AttachmentSequence {
     return m && static_cast<size_t>(k) < m->ChildCount() ? m->Child(static_cast<size_t>(k))
                                                          : nullptr;
   }
-  rf::MeshRenderer* AttachmentRenderer() const {
-    rf::Node* a = Attachment();
-    return a ? a->GetComponent<rf::MeshRenderer>() : nullptr;
-  }
-
-  // Shows the attachment on the old level's row, as the rest of the model still is.
+  // Shows the attachment on the old level's row, as the rest of the model still is. Its
+  // renderers may sit on the attachment's own children (a part made of several meshes).
   void ShowAttachment() const {
     rf::Node* a = Attachment();
     if (!a) return;
     a->SetActive(true);
-    if (rf::MeshRenderer* r = AttachmentRenderer())
-      if (WeaponController* w = gun.Get()) w->LoadTexturePrevious(r);
+    WeaponController* w = gun.Get();
+    if (!w) return;
+    std::vector<rf::MeshRenderer*> renderers;
+    a->GetComponentsInChildren(renderers);
+    for (rf::MeshRenderer* r : renderers) w->LoadTexturePrevious(r);
   }
   void SlideTexture() const {
     if (WeaponController* w = gun.Get()) w->SetTexture();

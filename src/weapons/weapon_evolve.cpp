@@ -276,7 +276,7 @@ void WeaponController::OnEvolveSetLevelElements(int level) {
   if (hooks.set_collectables_max_health) hooks.set_collectables_max_health(level);
   for (WeaponController* gun : rf::Host::Current().GetScene().FindComponents<WeaponController>()) {
     if (gun == this) continue;
-    gun->_currentLevel += level;
+    gun->_currentLevel = weapon_level::Bounded(static_cast<long long>(gun->_currentLevel) + level);
     gun->LoadWeapon(gun->_currentLevel);
   }
 }

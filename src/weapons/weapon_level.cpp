@@ -10,6 +10,10 @@ int FloorMod(int value, int divisor) {
   return r < 0 ? r + divisor : r;
 }
 
+int Bounded(long long level) {
+  return static_cast<int>(std::clamp<long long>(level, -kMaxLevel, kMaxLevel));
+}
+
 int ModelStep(int level, int models) {
   if (models <= 0) return 0;
   // Floor, not truncation, so that a negative level stays below model 0.

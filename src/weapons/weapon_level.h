@@ -14,6 +14,12 @@ inline constexpr int kTextureRows = 36;
 inline constexpr float kTextureRowStep = -0.0277f;
 // Attachments per model (children 0 to 4 of a model).
 inline constexpr int kAttachments = 5;
+// The highest gun level, and its negative the lowest: far past any a run reaches (a merge or an
+// upgrade adds one), and low enough that damage, labels and sums of levels stay within an int.
+inline constexpr int kMaxLevel = 1000;
+
+// `level` within -kMaxLevel .. kMaxLevel.
+int Bounded(long long level);
 
 // Remainder in [0, divisor): negative levels (hand-edited data) wrap like positive ones.
 int FloorMod(int value, int divisor);

@@ -2,8 +2,10 @@
 #include "common/game_fixture.h"
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
+#include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
 #include "framework/time_manager.h"
+#include "player/player_controller.h"
 
 namespace rowfire {
 namespace {
@@ -35,6 +37,29 @@ TEST_F(SingletonTest, AfterReloadTheNewScenesManagerIsFound) {
   EXPECT_NE(rf::Ref<EX_TimeManager>(second).Id(), rf::ObjectId{});
   EXPECT_EQ(second->GetNode()->Name(), "EX_TimeManager");
   EXPECT_EQ(scene().FindComponents<EX_TimeManager>().size(), 1u);
+}
+
+// The title screen places no game manager: a start called there (a script's
+// EX_GameManager.StartGame before its Play) made a stand-in, which the game scene then used in
+// place of its own ("player is not set", guns firing nothing).
+TEST_F(SingletonTest, AManagerMadeOnTheTitleScreenGivesWayToTheGameScenesOwn) {
+  ASSERT_TRUE(host->LoadScene(kHomeSceneIndex));
+  EX_GameManager* stand_in = EX_GameManager::Instance();
+  ASSERT_NE(stand_in, nullptr);
+  ASSERT_EQ(stand_in->GetNode()->Name(), "EX_GameManager (Singleton)");
+  stand_in->StartGame();
+  LoadGame();
+  host->RunFrames(2);
+  EX_GameManager* game = EX_GameManager::Instance();
+  ASSERT_NE(game, nullptr);
+  EXPECT_NE(game, stand_in);
+  EXPECT_EQ(game->GetNode()->SurvivesSceneLoad(), false) << "the scene's own";
+  EXPECT_NE(game->player.Get(), nullptr);
+  EXPECT_TRUE(game->bulletTemplate);
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "is not set"), 0);
+  // Back on a scene without one, the resting stand-in serves again: never a second one.
+  ASSERT_TRUE(host->LoadScene(kHomeSceneIndex));
+  EXPECT_EQ(EX_GameManager::Instance(), stand_in);
 }
 
 TEST_F(SingletonTest, AfterQuitInstanceIsNullAndWarnsEveryTime) {

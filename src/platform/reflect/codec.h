@@ -195,6 +195,9 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T>>> : NumberCodec<T> {};
 template <class E>
 struct EnumInfo {
   static inline int64_t count = 0;
+  // Values outside 0 .. count - 1 load as they are: the component that holds one refuses it
+  // itself, so that one bad object does not drop the whole file.
+  static inline bool open = false;
 };
 
 template <class E>
@@ -207,7 +210,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     NumberCodec<U>::Read(raw, j, ctx);
     if (ctx.IssueCount() != before) return;
     const int64_t count = EnumInfo<E>::count;
-    if (count > 0 && (int64_t(raw) < 0 || int64_t(raw) >= count))
+    if (count > 0 && !EnumInfo<E>::open && (int64_t(raw) < 0 || int64_t(raw) >= count))
       return ctx.Error("expected a value from 0 to " + std::to_string(count - 1) + ", found " +
                        j.dump());
     v = static_cast<E>(raw);

@@ -128,5 +128,10 @@ template <class E>
 void Registry::Enum(int64_t count) {
   EnumInfo<E>::count = count;
 }
+template <class E>
+void Registry::OpenEnum(int64_t count) {
+  EnumInfo<E>::count = count;
+  EnumInfo<E>::open = true;
+}
 
 }  // namespace rf::reflect

@@ -60,6 +60,9 @@ class Registry {
   // An enum of the data with `count` enumerators from 0; other values are refused when read.
   template <class E>
   static void Enum(int64_t count);
+  // An enum whose holder refuses a value outside its enumerators at run time (EnumInfo::open).
+  template <class E>
+  static void OpenEnum(int64_t count);
 
   static const TypeInfo* Find(std::string_view name);
   static const TypeInfo* Find(const rf::Component& component);

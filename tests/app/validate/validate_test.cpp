@@ -823,5 +823,216 @@ TEST(ValidateTest, TheUpgradeListHoldsEachUpgradeOnceAndThePanelBuysOnlyThose) {
   });
 }
 
+// ---------------------------------------------------------------------------------------------
+// What a level file can get wrong without breaking its JSON: where its objects stand, its
+// finish, and the numbers the game cannot play.
+
+TEST(ValidateTest, TrackObjectsStandOnTheRoadBeforeTheFinishWithNumbersTheGameCanPlay) {
+  const std::string door = std::string(kTrack) + "/overrides/WeaponDoorController";
+  const std::string row = std::string(kTrack) + "/children/0/position";
+  auto row_at = [](const ShippedCopy& data, double x, double z) {
+    Json gates = GateRow({{"NeighbourGates", {"/Row/Right"}}}, {{"NeighbourGates", {"/Row/Left"}}});
+    gates["position"] = {x, 0, z};
+    WriteLevel(data, {gates});
+  };
+  auto left_gate = [](const ShippedCopy& data, const Json& fields) {
+    Json left = {{"NeighbourGates", {"/Row/Right"}}};
+    left.update(fields);
+    WriteLevel(data, {GateRow(left, {{"NeighbourGates", {"/Row/Left"}}})});
+  };
+  auto finish_at = [](const ShippedCopy& data, double z) {
+    Json finish = Finish();
+    finish["position"] = {0, 0, z};
+    WriteLevel(data, {}, finish);
+  };
+  auto placed = [](const ShippedCopy& data, const std::string& tmpl, const std::string& type,
+                   const Json& fields) {
+    Json objects = Json::array({Placed(tmpl, "Object", {{type, fields}})});
+    if (type == "CollectableController")
+      objects.push_back(Placed("templates/track/weapon_door.json", "Door"));
+    WriteLevel(data, {objects.begin(), objects.end()});
+  };
+  ExpectReported({
+      {"a gate row past the finish",
+       [&](const ShippedCopy& data) {
+         row_at(data, 0, 5000);
+         return Expected{kLevel, row, "past the finish at z = 100"};
+       }},
+      {"a gate row behind the start",
+       [&](const ShippedCopy& data) {
+         row_at(data, 0, -20);
+         return Expected{kLevel, row, "behind the start"};
+       }},
+      {"a gate off the 9-wide road",
+       [&](const ShippedCopy& data) {
+         row_at(data, 40, 30);
+         return Expected{kLevel, row, "off the road (x from -4.5 to 4.5)"};
+       }},
+      {"a gate value no gate banks",
+       [&](const ShippedCopy& data) {
+         left_gate(data, {{"_gateValue", 1e9}});
+         return Expected{kLevel, kLeftGate + "/_gateValue",
+                         "lies beyond +-153.846; a gate banks its value x 1.3, at most 200"};
+       }},
+      {"a path of child indexes names its nodes",
+       [&](const ShippedCopy& data) {
+         left_gate(data, {{"_gateValue", 1e9}});
+         return Expected{kLevel, kLeftGate + "/_gateValue", "[at \"Track/Row/Left\"]"};
+       }},
+      {"a limited gate's step beyond what it banks",
+       [&](const ShippedCopy& data) {
+         left_gate(data, {{"isLimitedGate", true}, {"LimitValue", -1e6}});
+         return Expected{kLevel, kLeftGate + "/LimitValue", "the step -1e+06 lies beyond"};
+       }},
+      {"a limited gate's step of 0",
+       [&](const ShippedCopy& data) {
+         left_gate(data, {{"isLimitedGate", true}, {"LimitValue", 0}});
+         return Expected{kLevel, kLeftGate + "/LimitValue", "never changes its value"};
+       }},
+      {"a finish too far for the physics",
+       [&](const ShippedCopy& data) {
+         finish_at(data, 1e7);
+         return Expected{kLevel, "/LevelTemplate/children/0/position",
+                         "the finish stands at z = 1e+07"};
+       }},
+      {"a finish behind the start",
+       [&](const ShippedCopy& data) {
+         finish_at(data, -50);
+         return Expected{kLevel, "/LevelTemplate/children/0/position",
+                         "the finish stands at z = -50"};
+       }},
+      {"two finish roads",
+       [&](const ShippedCopy& data) {
+         Json second = Finish();
+         second["name"] = "Finish2";
+         second["children"][0]["name"] = "Flag2";
+         second["components"][0]["HighScoreFlag"] = "Finish2/Flag2";
+         WriteLevel(data, {second});
+         return Expected{kLevel, std::string(kTrack) + "/components/0", "a second finish road"};
+       }},
+      {"a backward platform of factor 0",
+       [&](const ShippedCopy& data) {
+         placed(data, "templates/track/platform_backward.json", "Platforms", {{"speedFactor", 0}});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/Platforms/speedFactor",
+                         "divides the row's speed by speedFactor, and it is 0"};
+       }},
+      {"a forward platform of factor 0 stops the row",
+       [&](const ShippedCopy& data) {
+         placed(data, "templates/track/platform_forward.json", "Platforms", {{"speedFactor", 0}});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/Platforms/speedFactor",
+                         "which stops the row"};
+       }},
+      {"a platform of an unknown type loads and is reported",
+       [&](const ShippedCopy& data) {
+         placed(data, "templates/track/platform_left.json", "Platforms", {{"PlatformType", 7}});
+         return Expected{kLevel, std::string(kTrack) + "/overrides/Platforms/PlatformType",
+                         "PlatformType 7 is not one of"};
+       }},
+      {"a rack larger than a rack holds",
+       [&](const ShippedCopy& data) {
+         placed(data, "templates/track/weapon_door.json", "WeaponDoorController",
+                {{"_maxBulletCount", 2147483647}});
+         return Expected{kLevel, door + "/_maxBulletCount", "is above 1000, the most a rack holds"};
+       }},
+      {"a door gun past the last look",
+       [&](const ShippedCopy& data) {
+         placed(data, "templates/track/weapon_door.json", "WeaponDoorController",
+                {{"_weaponLevels", {0, 99, 1}}});
+         return Expected{kLevel, door + "/_weaponLevels/1",
+                         "99 is past the last level the gun's models show (35)"};
+       }},
+      {"a crate gun past the last look",
+       [&](const ShippedCopy& data) {
+         placed(data, "templates/track/crate_small.json", "CollectableController",
+                {{"_weaponLevel", 99}});
+         return Expected{kLevel,
+                         std::string(kTrack) + "/overrides/CollectableController/_weaponLevel",
+                         "_weaponLevel 99 is past the last level"};
+       }},
+  });
+}
+
+// What the scenes, their list and the pictures can get wrong that the loader lets through.
+TEST(ValidateTest, ScenesTheGameCannotRunAreReported) {
+  const std::string game = "scenes/game.json";
+  const std::string index = "scenes/index.json";
+  auto scene_list = [&](const ShippedCopy& data, const std::string& extra) {
+    data.Write(index, {"scenes/home.json", game, "scenes/runner.json", extra});
+  };
+  auto step = [&](const ShippedCopy& data, double seconds) {
+    data.Edit(game, [&](Json& scene) { scene["settings"] = {{"fixedTimestep", seconds}}; });
+    return Expected{game, "/settings/fixedTimestep", "lies outside 0.00208333 .. 0.1 s"};
+  };
+  auto row = [&](const ShippedCopy& data, const char* field) {
+    return EditComponent(
+        data, game, "PlayerController", field, [&](Json& c) { c[field] = 1e30; },
+        std::string(field) + " 1e+30 lies outside");
+  };
+  auto title = [&](const ShippedCopy& data, int scene) {
+    return EditComponent(
+        data, "scenes/home.json", "HomeScreen", "gameScene",
+        [&](Json& c) { c["gameScene"] = scene; },
+        "gameScene " + std::to_string(scene) + " is not an index of scenes/index.json");
+  };
+  auto price = [&](const ShippedCopy& data, const char* term) {
+    return EditComponent(
+        data, game, "EX_IncrementalManager", std::string("IncrementalList/0/") + term,
+        [&](Json& c) { c["IncrementalList"][0][term] = -5; },
+        std::string(term) + " is -5; a price is never below 0");
+  };
+  ExpectReported({
+      {"an empty game scene",
+       [&](const ShippedCopy& data) {
+         data.Write(game, Json::object());
+         return Expected{game, "/nodes", "a scene needs nodes"};
+       }},
+      {"a listed scene without a camera",
+       [&](const ShippedCopy& data) {
+         data.Write(game, {{"nodes", Json::array()}});
+         return Expected{index, "/1", "scenes/game.json has no camera"};
+       }},
+      {"a physics step of 0", [&](const ShippedCopy& data) { return step(data, 0); }},
+      {"a negative physics step", [&](const ShippedCopy& data) { return step(data, -1); }},
+      {"a physics step the frame cannot keep up with",
+       [&](const ShippedCopy& data) { return step(data, 1e-9); }},
+      {"a run speed past what the triggers catch",
+       [&](const ShippedCopy& data) { return row(data, "runSpeed"); }},
+      {"a steering clamp wider than the road",
+       [&](const ShippedCopy& data) { return row(data, "clampValue"); }},
+      {"a title screen's game scene past the list",
+       [&](const ShippedCopy& data) { return title(data, 99); }},
+      {"a title screen's game scene below 0",
+       [&](const ShippedCopy& data) { return title(data, -1); }},
+      {"the title screen twice in the list",
+       [&](const ShippedCopy& data) {
+         scene_list(data, "scenes/home.json");
+         return Expected{index, "/3", "is listed already as scene 0"};
+       }},
+      {"a level file in the scene list",
+       [&](const ShippedCopy& data) {
+         scene_list(data, "levels/Level_1.json");
+         return Expected{index, "/3", "is not a scene file of scenes/"};
+       }},
+      {"a level file among the scenes",
+       [&](const ShippedCopy& data) {
+         data.Write("scenes/level.json", data.Read("levels/Level_1.json"));
+         return Expected{"scenes/level.json", "/LevelTemplate", "a level file, not a scene"};
+       }},
+      {"a negative base price", [&](const ShippedCopy& data) { return price(data, "baseCost"); }},
+      {"a negative price curve", [&](const ShippedCopy& data) { return price(data, "expoRatio"); }},
+      {"a finish-road section length of 0",
+       [&](const ShippedCopy& data) {
+         return EditComponent(
+             data, game, "DPManager", "FinishWallDistance",
+             [](Json& c) { c["FinishWallDistance"] = 0; }, "FinishWallDistance 0 lies outside");
+       }},
+      {"a picture that does not decode",
+       [&](const ShippedCopy& data) {
+         data.Write("textures/broken.png", Json("not a picture"));
+         return Expected{"textures/broken.png", "", "the picture does not decode"};
+       }},
+  });
+}
+
 }  // namespace
 }  // namespace rowfire::validate

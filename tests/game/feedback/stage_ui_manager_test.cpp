@@ -30,6 +30,7 @@ class StageRowTest : public GameTest {
       out.push_back(ind->GetComponent<rf::UiImage>()->Picture().path);
     return out;
   }
+  float TemplateY() const { return stages->stageIndicatorTemplate->Root().LocalPosition().y; }
   StageUIManager* stages = nullptr;
 };
 
@@ -44,10 +45,13 @@ TEST_F(StageRowTest, TheRowIsCentredOnTheNodesPlace) {
       {4, {-45, -15, 15, 45}, {"1", "2", "3", "4"}},
   };
   const float template_x = 4.0f;
+  const float template_y = TemplateY();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     TearDown();
     SetUp();
+    // Away from the canvas origin: a child that kept its world position would show it.
+    stages->GetNode()->SetLocalPosition(rf::Vec3(120.0f, 300.0f, 0.0f));
     const rf::Vec3 start = stages->GetNode()->LocalPosition();
     EX_GameManager::Instance()->stageCount = c.count;
     stages->StartStageUIManager();
@@ -58,6 +62,7 @@ TEST_F(StageRowTest, TheRowIsCentredOnTheNodesPlace) {
       rf::Node* ind = stages->stageInds[i].Get();
       EXPECT_EQ(ind->Parent(), stages->GetNode());
       EXPECT_FLOAT_EQ(ind->LocalPosition().x, template_x + 30.0f * i);
+      EXPECT_FLOAT_EQ(ind->LocalPosition().y, template_y);
       EXPECT_FLOAT_EQ(shift + ind->LocalPosition().x - template_x, c.xs[i]);
       EXPECT_EQ(ind->Child(0)->GetComponent<rf::TextLabel>()->Text(), c.labels[i]);
     }

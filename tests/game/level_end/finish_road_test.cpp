@@ -91,6 +91,26 @@ TEST_F(LevelEndTest, TheListAndTheSectionLengthComeFromThePreferences) {
   }
 }
 
+// A length of 0 stacked every section at one place under a texture scale of -inf; a negative
+// one built the road backwards. Either reads as the default, with one warning naming the key.
+TEST_F(LevelEndTest, ASectionLengthTheRoadCannotBeBuiltFromReadsAsTheDefault) {
+  for (const char* distance : {"0", "-5", "1e9"}) {
+    SCOPED_TRACE(distance);
+    TearDown();
+    SetUp();
+    Load({{"LevelEndWallHealths", "5,6,7"}, {"FinishWallDistance", distance}});
+    std::vector<rf::Node*> roads = Pieces("FinRoad");
+    ASSERT_EQ(roads.size(), 4u);
+    auto* surface = roads[0]->Child(0)->GetComponent<rf::MeshRenderer>();
+    EXPECT_NEAR(surface->materials[0]->TextureScale().y, -1.0f / 0.9f, 1e-5f);
+    for (size_t i = 1; i < roads.size(); ++i)
+      EXPECT_NEAR(roads[i]->LocalPosition().z, 14.5f + 9.0f * (i - 1), 1e-4f);
+    EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Warning, "preference \"FinishWallDistance\""),
+              1);
+    EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Warning, "; using 9"), 1);
+  }
+}
+
 TEST_F(LevelEndTest, AnEntryThatIsNoNumberIsLeftOutWithAnError) {
   Load({{"LevelEndWallHealths", "2,x1,13"}});
   EXPECT_EQ(Pieces("FinRoad").size(), 3u);

@@ -1,6 +1,8 @@
 // Crates on the real templates: health by level, piles knocked off by shots, the break by health
 // and by an empty pile, the released gun, the sink when a gun runs in, and the pile bullets'
 // ride to the nearest weapon door's shredder.
+#include <climits>
+
 #include "economy/player_stat_manager.h"
 #include "framework/ex_level_manager.h"
 #include "game/track/track_fixture.h"
@@ -10,6 +12,7 @@
 #include "track/collectable_controller.h"
 #include "track/weapon_door_controller.h"
 #include "weapons/weapon_controller.h"
+#include "weapons/weapon_level.h"
 
 namespace rowfire {
 namespace {
@@ -27,7 +30,13 @@ TEST(CrateHealth, StartHealthPlusTheUpgradeLevelPlusTheSavedLevel) {
       {10, 1.5f, 3, 7, 16},  // 4.5 rounds to the even 4; 7 / 3 truncates to 2
       {10, 1.5f, 1, 0, 12},  // 1.5 rounds to the even 2
       {10, 0.5f, 5, 2, 12},  // 2.5 -> 2
-      {10, 0.05f, 0, 3, 11}, {6, 0.0f, 0, 0, 6},
+      {10, 0.05f, 0, 3, 11},
+      {6, 0.0f, 0, 0, 6},
+      // Past the ends of int the health saturates: an unbreakable crate stays unbreakable.
+      {INT_MAX, 0.0f, 0, 3, INT_MAX},  // the saved level's bonus on the largest health
+      {10, 1e30f, 5, 0, INT_MAX},      // the factor times the level beyond any int
+      {10, -1e30f, 5, 0, INT_MIN},     // and below (the crate then reads it as 1)
+      {INT_MIN, 0.0f, 0, -9, INT_MIN},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CollectableController::MaxHealthFor(c.start, c.factor, c.level, c.saved), c.health)
@@ -60,6 +69,15 @@ class CrateTest : public testing::TrackTest {
   }
   WeaponDoorController* door = nullptr;
 };
+
+// A gun level of 2147483647 overflowed the gun's damage once it loaded.
+TEST_F(CrateTest, AHugeGunLevelIsBoundedWithAnError) {
+  CollectableController* crate = Make(10, 4);
+  crate->_weaponLevel = INT_MAX;
+  crate->SetMaxHealth(0);
+  EXPECT_EQ(Gun(*crate)->GetComponent<WeaponController>()->CurrentLevel(), weapon_level::kMaxLevel);
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "_weaponLevel is 2147483647"), 1);
+}
 
 TEST_F(CrateTest, LevellingSetsHealthThePileRateTheGunAndItsLabel) {
   EX_GameManager::Instance()->collectableHpIncreaseFactor = 1.5f;

@@ -2,8 +2,16 @@
 // row's push on each kind, and the ground tiling.
 #include "track/platforms.h"
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "common/data_dir.h"
 #include "game/track/track_fixture.h"
+#include "level_end/level_end.h"
+#include "platform/core/resources.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/reflect/codec.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace rowfire {
@@ -125,6 +133,49 @@ TEST_F(PlatformTest, EachPlatformPushesTheRowItsWayWhileTheRowIsOnIt) {
     EXPECT_EQ(row->platformState, State::none);
     EXPECT_EQ(row->currentPlatformFactor, 1.0f);
   }
+}
+
+// The row's speed on a backward platform is divided by the factor: 0 made its position
+// non-finite from the next frame on, without a word.
+TEST_F(PlatformTest, ABackwardPlatformOfFactorZeroSlowsTheRowAsFactorOneWithAWarning) {
+  Make(Type::backward, {9, 0.06f, 8}, {0, 0.03f, 5}, 0.0f);
+  StartRun();
+  PlayerController* row = Row();
+  for (int i = 0; i < 120 && row->platformState == State::none; ++i) host->Frame();
+  ASSERT_EQ(row->platformState, State::backward);
+  host->RunFrames(3);
+  const rf::Vec3 v = row->GetNode()->GetComponent<rf::Rigidbody>()->Velocity();
+  EXPECT_NEAR(v.z, 0.7f * row->runSpeed, 1e-3f);
+  Seconds(1.0f);
+  const rf::Vec3 at = row->GetNode()->Position();
+  EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z)) << at.x << " " << at.z;
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Warning, "speedFactor of 0"), 1);
+}
+
+// One platform of an unknown kind refuses its own push; the level around it still loads.
+TEST(PlatformLevelTest, ALevelWithAPlatformOfAnUnknownTypeStillLoads) {
+  namespace fs = std::filesystem;
+  const fs::path shipped = rf::resources::DataRoot();
+  rf::testing::DataDir data;
+  fs::copy(shipped, data.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::ifstream in(shipped / "levels/Level_1.json");
+  rf::reflect::Json level = rf::reflect::Json::parse(in);
+  level["LevelTemplate"]["children"].push_back(
+      {{"template", "templates/track/platform_left.json"},
+       {"name", "Odd"},
+       {"overrides", {{"Platforms", {{"PlatformType", 7}}}}}});
+  data.Write("levels/Level_1.json", level.dump());
+  rf::log::StartCapture();
+  {
+    std::unique_ptr<rf::Host> host = CreateGameHost({});
+    ASSERT_TRUE(host->LoadScene(kGameSceneIndex));
+    EXPECT_TRUE(host->LastLoadIssues().empty()) << host->LastLoadIssues().front().ToString();
+    EXPECT_NE(host->GetScene().FindComponent<LevelEnd>(), nullptr) << "the track is there";
+    host->RunFrames(2);
+    EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "PlatformType 7"), 1);
+  }
+  rf::log::StopCapture();
 }
 
 TEST_F(PlatformTest, GroundPiecesRepeatTheirTextureEveryTenUnitsFlipped) {

@@ -1,11 +1,14 @@
 // Weapon door sets on the real template: earning by shots and crate bullets, placing the stock
 // into the racks in order, filling doors, passing a door, and the row meeting a set on the road.
+#include <climits>
+
 #include "economy/player_stat_manager.h"
 #include "game/track/track_fixture.h"
 #include "platform/render/text_label.h"
 #include "track/weapon_door_controller.h"
 #include "track/weapon_door_gun_door_controller.h"
 #include "weapons/weapon_controller.h"
+#include "weapons/weapon_level.h"
 
 namespace rowfire {
 namespace {
@@ -152,6 +155,43 @@ TEST_F(WeaponDoorTest, BadNeedsAreReportedAndEarnNothing) {
   set->Hit(30.0f);
   EXPECT_EQ(set->_StockedBulletCount, 0);
   EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "_doorNeedXps[0] is 0"), 1);
+}
+
+// A rack of 2147483647 built bullet nodes until the memory ran out (21.6 GB) once the first
+// bullets came in. The rack is bounded, with one error.
+TEST_F(WeaponDoorTest, AHugeRackIsBoundedWithAnError) {
+  constexpr int kMax = WeaponDoorController::kMaxRackBullets;
+  WeaponDoorController* set = Make([](WeaponDoorController& d) { d._maxBulletCount = INT_MAX; });
+  EXPECT_EQ(set->_maxBulletCount, kMax);
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "_maxBulletCount 2147483647 is above"), 1);
+  const size_t nodes = scene().NodeCount();
+  set->Hit(30.0f);
+  Seconds(2.0f);
+  EXPECT_LE(Placed(*set), 3 * kMax);
+  EXPECT_LE(scene().NodeCount(), nodes + 3 * kMax) << "one node a rack bullet, no more";
+}
+
+// A door gun of level 2147483647 overflowed its damage as the level started; one of 1e8 froze
+// the door. Gun levels are bounded, one error each.
+TEST_F(WeaponDoorTest, HugeDoorGunLevelsAreBoundedWithAnError) {
+  WeaponDoorController* set = Make([](WeaponDoorController& d) {
+    d._weaponLevels = {0, INT_MAX, 100'000'000};
+  });
+  set->SetWeaponLevels();
+  const int levels[] = {0, weapon_level::kMaxLevel, weapon_level::kMaxLevel};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(set->_doors[static_cast<size_t>(i)]
+                  ->GetComponentInChildren<WeaponController>(true)
+                  ->CurrentLevel(),
+              levels[i])
+        << "door " << i;
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "_weaponLevels[1] is 2147483647"), 1);
+  EXPECT_EQ(rf::log::CountCaptured(rf::LogLevel::Error, "_weaponLevels[2] is 100000000"), 1);
+  // The player's evolution lifts every other gun by its level: still within the bounds.
+  Row()->_weapons->Child(0)->GetComponent<WeaponController>()->LoadEvolve(5);
+  for (const auto& door : set->_doors)
+    EXPECT_LE(door->GetComponentInChildren<WeaponController>(true)->CurrentLevel(),
+              weapon_level::kMaxLevel);
 }
 
 // The row meets a set on the road: it shoots the doors full, drives through the middle one, and

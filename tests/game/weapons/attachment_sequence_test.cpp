@@ -1,6 +1,7 @@
 // The show-off of a purchased attachment on the player's gun: which choreography a raise gets,
 // what it does to the label, the camera, the model and the magazine, and where it leaves them.
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/text_label.h"
 #include "platform/tween/tween.h"
 #include "player/camera_manager.h"
@@ -95,6 +96,37 @@ TEST_F(AttachmentSequenceTest, ARaiseShowsItsAttachmentAndLeavesTheGunAtRest) {
     EXPECT_NEAR(glm::length(model->LocalPosition()), 0.0f, 1e-4f);
     EXPECT_TRUE(Facing(*model, {0, 0, 0}));
     EXPECT_EQ(magazine.Get() == nullptr, c.drops_magazine) << "a dropped magazine is gone";
+  }
+}
+
+// The level-texture rows (main texture offset y) of every renderer on and below `node`.
+std::vector<float> LevelRows(const rf::Node& node) {
+  std::vector<rf::MeshRenderer*> renderers;
+  node.GetComponentsInChildren(renderers);
+  std::vector<float> rows;
+  for (const rf::MeshRenderer* r : renderers)
+    for (const auto& m : r->materials)
+      if (m && m->Name().starts_with("texture 1")) rows.push_back(m->TextureOffset().y);
+  return rows;
+}
+
+// Variant B shows the attachment 0.3 s in and slides the texture only 0.55 s later: the new
+// part, whose meshes sit on its children, shows the old level's row until then.
+TEST_F(AttachmentSequenceTest, TheNewAttachmentStartsOnTheRowOfTheLevelBefore) {
+  for (const int from : {3, 15}) {
+    SCOPED_TRACE(::testing::Message() << "level " << from << " -> " << from + 1);
+    Place(from);
+    rf::Node* attachment = gun->CurrentWeapon()->Child(static_cast<size_t>(from % 6));
+    gun->EvolveIncremental(from + 1);
+    for (int i = 0; i < 60 && !attachment->ActiveSelf(); ++i) Frames(1);
+    ASSERT_TRUE(attachment->ActiveSelf());
+    const float before = weapon_level::TextureOffset(from).y;
+    const std::vector<float> shown = LevelRows(*attachment);
+    ASSERT_FALSE(shown.empty()) << "the attachment carries the level texture";
+    for (float y : shown) EXPECT_FLOAT_EQ(y, before);
+    Frames(120);
+    for (float y : LevelRows(*gun->CurrentWeapon()))
+      EXPECT_FLOAT_EQ(y, weapon_level::TextureOffset(from + 1).y) << "the whole model slid on";
   }
 }
 
