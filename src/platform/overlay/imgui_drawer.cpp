@@ -302,6 +302,12 @@ ImGuiDrawer::ImGuiDrawer(Display& display, GlRenderer& renderer, Overlay& overla
 
 ImGuiDrawer::~ImGuiDrawer() = default;
 
+void ImGuiDrawer::RebuildGpuObjects() {
+  // The backend makes its program, buffers and font texture again at the next frame.
+  ImGui_ImplOpenGL3_DestroyDeviceObjects();
+  impl_->world.RebuildGpuObjects();
+}
+
 void ImGuiDrawer::Draw(const std::vector<OverlayItem>& items, Vec2 screen) {
   Impl& d = *impl_;
   const auto now = std::chrono::steady_clock::now();

@@ -141,7 +141,12 @@ float Display::PixelScale() const {
 void Display::FitToPage() {
   double css_w = 0.0, css_h = 0.0;
   emscripten_get_element_css_size("#canvas", &css_w, &css_h);
-  const double ratio = emscripten_get_device_pixel_ratio();
+  // Past a device scale of 2 and about 2.5 megapixels a phone's GPU fills pixels nobody tells
+  // apart; the page scales the canvas up to its CSS size.
+  constexpr double kMaxScale = 2.0, kMaxPixels = 2.5e6;
+  double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxScale);
+  if (const double pixels = css_w * css_h * ratio * ratio; pixels > kMaxPixels)
+    ratio *= std::sqrt(kMaxPixels / pixels);
   const int want_w = std::max(1, int(std::lround(css_w * ratio)));
   const int want_h = std::max(1, int(std::lround(css_h * ratio)));
   int w = 0, h = 0;
