@@ -62,14 +62,14 @@ class TraceInput : public rf::Subsystem {
   double time_ = 0.0;
 };
 
-struct Setup {
+struct Screen {
   const char* name;
   rf::Vec2 drawable;  // CSS size x device scale
   double frame_time;
 };
 
 // How far the row goes sideways for the trace, one second from the touch.
-float RowTravel(const Setup& setup) {
+float RowTravel(const Screen& setup) {
   auto input = std::make_unique<TraceInput>(setup.drawable, setup.frame_time);
   TraceInput* trace = input.get();
   GameHostOptions options;
@@ -92,7 +92,7 @@ float RowTravel(const Setup& setup) {
 TEST(SwipeTest, TheSameFingerPathMovesTheRowAlikeOnEveryScreenAndFrameRate) {
   rf::log::StartCapture();
   testing::DisplayLocaleScope locale{std::locale::classic()};
-  const Setup setups[] = {
+  const Screen screens[] = {
       {"540 x 960 @1, 60 fps", {540.0f, 960.0f}, 1.0 / 60.0},
       {"390 x 844 @3, 60 fps", {1170.0f, 2532.0f}, 1.0 / 60.0},
       {"360 x 800 @2, 60 fps", {720.0f, 1600.0f}, 1.0 / 60.0},
@@ -100,9 +100,9 @@ TEST(SwipeTest, TheSameFingerPathMovesTheRowAlikeOnEveryScreenAndFrameRate) {
       {"390 x 844 @3, 20 fps", {1170.0f, 2532.0f}, 1.0 / 20.0},
       {"360 x 800 @2, 20 fps", {720.0f, 1600.0f}, 1.0 / 20.0},
   };
-  const float reference = RowTravel(setups[0]);
+  const float reference = RowTravel(screens[0]);
   EXPECT_GT(reference, 0.5f) << "the trace steers the row visibly to the right";
-  for (const Setup& s : setups) {
+  for (const Screen& s : screens) {
     const float travel = RowTravel(s);
     std::printf("swipe: %-22s row moved %.3f (%.1f %% of the desktop window's)\n", s.name, travel,
                 100.0f * travel / reference);
