@@ -73,13 +73,18 @@ json Prefs(rf::PrefsStore& prefs) {
 
 }  // namespace
 
-std::string DebugState(rf::Host& host, int frames, const std::vector<float>& frame_ms,
+std::string DebugState(rf::Host& host, const PageState& page, const std::vector<float>& frame_ms,
                        float page_scale) {
-  json state = {{"frames", frames}, {"frameMs", frame_ms}};
-  if (auto* row = host.GetScene().FindComponent<PlayerController>())
+  json state = {{"frames", page.frames},
+                {"frameMs", frame_ms},
+                {"paused", page.paused},
+                {"contextLost", page.context_lost}};
+  if (auto* row = host.GetScene().FindComponent<PlayerController>()) {
     state["rowX"] = row->GetNode()->Position().x;
-  else
-    state["rowX"] = nullptr;
+    state["rowZ"] = row->GetNode()->Position().z;
+  } else {
+    state["rowX"] = state["rowZ"] = nullptr;
+  }
   // Looked up, never through Instance(): that would create a manager the scene lacks (the home
   // screen has none), which the next scene would then find instead of its own.
   if (auto* manager = host.GetScene().FindComponent<EX_GameManager>())

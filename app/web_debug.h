@@ -12,9 +12,15 @@ class Host;
 
 namespace rowfire::app {
 
+struct PageState {
+  int frames = 0;       // drawn
+  bool paused = false;  // a run the hidden page paused
+  bool context_lost = false;
+};
+
 // `page_scale`: page (CSS) pixels per drawable pixel, to turn button rectangles into the
 // coordinates a page click uses.
-std::string DebugState(rf::Host& host, int frames, const std::vector<float>& frame_ms,
+std::string DebugState(rf::Host& host, const PageState& page, const std::vector<float>& frame_ms,
                        float page_scale);
 
 }  // namespace rowfire::app

@@ -14,12 +14,14 @@ export EM_CACHE=$prefix/emcache EM_FROZEN_CACHE=0
 # does not look for.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 out=$root/build/web
-# A new library prefix (another version key) needs a fresh configure.
-if [[ ! -f $out/build.ninja || "$(cat "$out/deps-prefix" 2>/dev/null)" != "$prefix" ]]; then
+# A new library prefix (another version key) or build type needs a fresh configure. Built for
+# size: the phone downloads every byte.
+stamp="$prefix MinSizeRel"
+if [[ ! -f $out/build.ninja || "$(cat "$out/deps-prefix" 2>/dev/null)" != "$stamp" ]]; then
   echo "web: configuring $out" >&2
-  emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DROWFIRE_TESTS=OFF \
+  emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DROWFIRE_TESTS=OFF \
     -DROWFIRE_BENCH=OFF -DROWFIRE_WEB_DEPS="$prefix" >/dev/null
-  echo "$prefix" >"$out/deps-prefix"
+  echo "$stamp" >"$out/deps-prefix"
 fi
 source "$root/tools/jobs.sh"
 cmake --build "$out" -j "$rowfire_jobs"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the browser build next to the desktop build, in one run on this machine:
-#  - download: index.html, rowfire.js, .wasm, .data (bytes as served, and gzip -9 as a server
-#    that compresses would send them);
+#  - download: index.html, rowfire.<hash>.js, .wasm, .data of build/web/site (bytes of each file,
+#    and of the brotli copy tools/web_serve.py sends);
 #  - browser (headless Chromium, SwiftShader WebGL 2, through the browser test): page load to
 #    first frame, frame work time and frame interval while a run plays;
 #  - desktop (release build, xvfb-run with Mesa's software GL): process start to first frame,
@@ -12,19 +12,20 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 web=$root/build/web
 desktop=$root/build/release/app/rowfire
 [[ -x $desktop ]] || { echo "web-measure: no $desktop (run tools/setup.sh release)" >&2; exit 2; }
-[[ -f $web/rowfire.wasm ]] || { echo "web-measure: no browser build (run ./web --build-only)" >&2; exit 2; }
+site=$web/site
+[[ -f $site/index.html ]] || { echo "web-measure: no browser build (run ./web --build-only)" >&2; exit 2; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 echo "== download"
-total=0 total_gz=0
-for f in index.html rowfire.js rowfire.wasm rowfire.data; do
-  size=$(stat -c %s "$web/$f")
-  gz=$(gzip -9 -c "$web/$f" | wc -c)
-  total=$((total + size)) total_gz=$((total_gz + gz))
-  printf '%-14s %10d bytes  gzip %10d\n' "$f" "$size" "$gz"
+total=0 total_br=0
+for path in "$site"/index.html "$site"/rowfire.*.js "$site"/rowfire.*.wasm "$site"/rowfire.*.data; do
+  size=$(stat -c %s "$path")
+  br=$(stat -c %s "$path.br" 2>/dev/null || echo "$size")
+  total=$((total + size)) total_br=$((total_br + br))
+  printf '%-28s %10d bytes  brotli %10d\n' "$(basename "$path")" "$size" "$br"
 done
-printf '%-14s %10d bytes  gzip %10d\n' total "$total" "$total_gz"
+printf '%-28s %10d bytes  brotli %10d\n' total "$total" "$total_br"
 
 echo "== browser (headless Chromium, SwiftShader)"
 ROWFIRE_WEB_MEASURE=$tmp/web.json "$root/tests/web/run" 2>"$tmp/web.log" ||

@@ -9,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "player/row_hooks.h"
+#include "player/swipe.h"
 
 namespace rowfire {
 namespace {
@@ -37,7 +38,8 @@ void PlayerController::Steering() {
   rf::Rigidbody* rb = playerRb.Get();
   if (!rb) return;
   if (rf::Input::TouchCount() > 0) {
-    const rf::Vec2 d = rf::Input::TouchDelta();
+    const rf::Vec2 d = SwipeDelta(rf::Input::TouchDelta(), rf::Input::ScreenSize().x,
+                                  rf::Time::UnscaledDeltaTime());
     delta = rf::Vec3(d.x, d.y, 0.0f) * currentSpeedSideways;
   } else {
     delta = rf::Vec3(0.0f);

@@ -1,6 +1,5 @@
 #include "platform/overlay/imgui_drawer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/overlay/canvas.h"
+#include "platform/overlay/imgui_gl_pass.h"
 #include "platform/overlay/ui_button.h"
 #include "platform/overlay/ui_image.h"
 #include "platform/overlay/ui_rect.h"
@@ -58,10 +58,14 @@ struct ImGuiDrawer::Impl {
   const Camera* camera = nullptr;
   const UiButton* held = nullptr;
   WorldPass world;
+  std::unique_ptr<ImGuiGlPass> gl_pass;  // made once the fonts are in the atlas
   std::chrono::steady_clock::time_point last_frame = std::chrono::steady_clock::now();
   double frame_ms = 16.7;
 
-  Impl(Display& d, GlRenderer& r, Overlay& o) : display(d), renderer(r), overlay(o) { LoadFonts(); }
+  Impl(Display& d, GlRenderer& r, Overlay& o) : display(d), renderer(r), overlay(o) {
+    LoadFonts();
+    gl_pass = std::make_unique<ImGuiGlPass>();
+  }
 
   void LoadFonts() {
     ImGuiIO& io = ImGui::GetIO();
@@ -302,13 +306,17 @@ ImGuiDrawer::ImGuiDrawer(Display& display, GlRenderer& renderer, Overlay& overla
 
 ImGuiDrawer::~ImGuiDrawer() = default;
 
+void ImGuiDrawer::RebuildGpuObjects() {
+  impl_->gl_pass->RebuildGpuObjects();
+  impl_->world.RebuildGpuObjects();
+}
+
 void ImGuiDrawer::Draw(const std::vector<OverlayItem>& items, Vec2 screen) {
   Impl& d = *impl_;
   const auto now = std::chrono::steady_clock::now();
   const double ms = std::chrono::duration<double, std::milli>(now - d.last_frame).count();
   d.frame_ms = d.frame_ms * 0.9 + ms * 0.1;
   d.last_frame = now;
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   d.screen = screen;
@@ -326,7 +334,7 @@ void ImGuiDrawer::Draw(const std::vector<OverlayItem>& items, Vec2 screen) {
   int calls = 0;
   for (int i = 0; i < data->CmdListsCount; ++i) calls += data->CmdLists[i]->CmdBuffer.Size;
   draw_calls_ = calls;
-  ImGui_ImplOpenGL3_RenderDrawData(data);
+  d.gl_pass->Draw(*data);
 }
 
 }  // namespace rf

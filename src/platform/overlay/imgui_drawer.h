@@ -19,6 +19,7 @@ class ImGuiDrawer : public OverlayDrawer {
   ImGuiDrawer(Display& display, GlRenderer& renderer, Overlay& overlay);
   ~ImGuiDrawer() override;
   void Draw(const std::vector<OverlayItem>& items, Vec2 screen) override;
+  void RebuildGpuObjects() override;
 
   // ImGui draw commands of the last frame.
   int DrawCalls() const { return draw_calls_; }

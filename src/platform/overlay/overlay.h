@@ -21,6 +21,8 @@ class OverlayDrawer {
  public:
   virtual ~OverlayDrawer() = default;
   virtual void Draw(const std::vector<OverlayItem>& items, Vec2 screen) = 0;
+  // The GL context was lost and is back: every GL object made before is gone.
+  virtual void RebuildGpuObjects() {}
 };
 
 class Overlay : public Subsystem {

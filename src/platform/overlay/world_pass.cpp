@@ -330,6 +330,11 @@ struct WorldPass::Impl {
 WorldPass::WorldPass() : impl_(std::make_unique<Impl>()) {}
 WorldPass::~WorldPass() = default;
 
+void WorldPass::RebuildGpuObjects() {
+  impl_.reset();
+  impl_ = std::make_unique<Impl>();
+}
+
 void WorldPass::Draw(const WorldPassInputs& in) {
   Impl& d = *impl_;
   draw_calls_ = 0;

@@ -32,6 +32,8 @@ class WorldPass {
   WorldPass();
   ~WorldPass();
   void Draw(const WorldPassInputs& in);
+  // Makes its GL objects anew, after the context was lost and restored.
+  void RebuildGpuObjects();
   int DrawCalls() const { return draw_calls_; }
 
  private:

@@ -1,7 +1,6 @@
 #include "platform/render/display.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -53,12 +52,10 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  const char* const glsl = "#version 300 es";
 #else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  const char* const glsl = "#version 330 core";
 #endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -102,14 +99,12 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini next to the game
   ImGui_ImplSDL2_InitForOpenGL(window, context);
-  ImGui_ImplOpenGL3_Init(glsl);
   d->imgui_ = true;
   return d;
 }
 
 Display::~Display() {
   if (imgui_) {
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
@@ -141,7 +136,12 @@ float Display::PixelScale() const {
 void Display::FitToPage() {
   double css_w = 0.0, css_h = 0.0;
   emscripten_get_element_css_size("#canvas", &css_w, &css_h);
-  const double ratio = emscripten_get_device_pixel_ratio();
+  // Past a device scale of 2 and about 2.5 megapixels a phone's GPU fills pixels nobody tells
+  // apart; the page scales the canvas up to its CSS size.
+  constexpr double kMaxScale = 2.0, kMaxPixels = 2.5e6;
+  double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxScale);
+  if (const double pixels = css_w * css_h * ratio * ratio; pixels > kMaxPixels)
+    ratio *= std::sqrt(kMaxPixels / pixels);
   const int want_w = std::max(1, int(std::lround(css_w * ratio)));
   const int want_h = std::max(1, int(std::lround(css_h * ratio)));
   int w = 0, h = 0;

@@ -34,8 +34,9 @@ class Display {
   void Swap();
 #ifdef __EMSCRIPTEN__
   // The page lays the canvas out (portrait, 9:16 on a wide screen); this gives the window and
-  // its drawing buffer that size in device pixels, so the picture stays sharp on dense phone
-  // screens and the overlay, pointer and picture agree on the size. Called every frame.
+  // its drawing buffer that size in device pixels (up to a device scale of 2 and about 2.5
+  // megapixels), so the picture stays sharp on dense phone screens and the overlay, pointer and
+  // picture agree on the size. Called every frame.
   void FitToPage();
 #endif
   // The back buffer as drawn so far this frame, rows from the top.

@@ -346,6 +346,13 @@ void GlRenderer::BeforeSceneUnload() {
   impl_->morphs.clear();
 }
 
+void GlRenderer::RebuildGpuObjects() {
+  Display& display = impl_->display;
+  // The old names belong to the lost context; deleting them there does nothing.
+  impl_.reset();
+  impl_ = std::make_unique<Impl>(display);
+}
+
 const RenderStats& GlRenderer::Stats() const {
   return impl_->stats;
 }

@@ -28,6 +28,9 @@ class GlRenderer : public Subsystem {
   void BeforeSceneUnload() override;
 
   const RenderStats& Stats() const;
+  // Makes every GL object anew (programs, buffers, meshes, textures), after the context was
+  // lost and restored; the scene is drawn as before from the next frame.
+  void RebuildGpuObjects();
   // The GL texture of a picture (loaded once; a white one when it is missing, logged once).
   unsigned TextureId(const std::string& data_path);
 

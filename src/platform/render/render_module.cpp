@@ -165,4 +165,10 @@ void Install(Host& host, const InstallOptions& options) {
   host.Add(std::make_unique<AudioSystem>(display && options.open_audio));
 }
 
+void RebuildGpuObjects(Host& host) {
+  if (GlRenderer* renderer = host.Get<GlRenderer>()) renderer->RebuildGpuObjects();
+  if (Overlay* overlay = host.Get<Overlay>())
+    if (OverlayDrawer* drawer = overlay->Drawer()) drawer->RebuildGpuObjects();
+}
+
 }  // namespace rf::render

@@ -25,5 +25,8 @@ struct InstallOptions {
 
 void Install(Host& host, const InstallOptions& options = {});
 
+// After a lost GL context is restored: the renderer and the overlay make their GL objects again.
+void RebuildGpuObjects(Host& host);
+
 }  // namespace render
 }  // namespace rf
