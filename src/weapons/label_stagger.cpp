@@ -1,0 +1,56 @@
+#include "weapons/label_stagger.h"
+
+#include <cmath>
+#include <limits>
+
+#include "player/player_controller.h"
+
+namespace rowfire {
+namespace {
+
+// The gun's place in its row and the smallest x gap between neighbouring guns there.
+struct RowPlace {
+  size_t index = 0;
+  float spacing = std::numeric_limits<float>::infinity();
+};
+
+RowPlace PlaceInRow(const rf::Node& gun) {
+  RowPlace place;
+  const rf::Node* row = gun.Parent();
+  // Waiting guns stand wherever the level puts them; only the row is laid out side by side.
+  if (!row || !row->Parent() || !row->Parent()->GetComponent<PlayerController>()) return place;
+  const rf::Node* previous = nullptr;
+  size_t index = 0;
+  for (const auto& child : row->Children()) {
+    if (!child->ActiveSelf()) continue;
+    if (previous)
+      place.spacing = std::fmin(place.spacing,
+                                std::fabs(child->LocalPosition().x - previous->LocalPosition().x));
+    if (child.get() == &gun) place.index = index;
+    previous = child.get();
+    ++index;
+  }
+  return place;
+}
+
+}  // namespace
+
+float LabelStagger::LiftFor(size_t index, float spacing, float min_spacing, float lift) {
+  return spacing < min_spacing && index % 2 == 1 ? lift : 0.0f;
+}
+
+void LabelStagger::Awake() {
+  rest_y_ = GetNode()->LocalPosition().y;
+}
+
+void LabelStagger::LateUpdate() {
+  rf::Node* label = GetNode();
+  const rf::Node* gun = label->Parent();
+  if (!gun) return;
+  const RowPlace place = PlaceInRow(*gun);
+  rf::Vec3 p = label->LocalPosition();
+  p.y = rest_y_ + LiftFor(place.index, place.spacing, minSpacing, lift);
+  label->SetLocalPosition(p);
+}
+
+}  // namespace rowfire
