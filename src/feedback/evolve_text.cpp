@@ -24,6 +24,7 @@ void EvolveText::Awake() {
 
 void EvolveText::OnEnable() {
   if (ran_) Restore();
+  begun_frame_ = -1;
   enabled_frame_ = rf::Time::FrameCount();
 }
 
@@ -45,16 +46,19 @@ void EvolveText::ClearOlderOnAnchor() {
   std::vector<rf::Ref<EvolveText>> older;
   for (const auto& sibling : anchor->Children()) {
     if (sibling.get() == root || !sibling->ActiveSelf()) continue;
-    for (const auto& child : sibling->Children())
-      if (auto* popup = child->GetComponent<EvolveText>();
-          popup && popup->ran_ && popup->money == money)
+    for (const auto& child : sibling->Children()) {
+      auto* popup = child->GetComponent<EvolveText>();
+      if (popup && popup->money == money && popup->begun_frame_ >= 0 &&
+          popup->begun_frame_ < begun_frame_)
         older.emplace_back(popup);
+    }
   }
   for (const auto& popup : older)
     if (EvolveText* e = popup.Get()) e->Remove();
 }
 
 void EvolveText::Begin() {
+  begun_frame_ = rf::Time::FrameCount();
   ClearOlderOnAnchor();
   // The creator may add a sprite or the label after instantiating: look again on the first frame.
   if (!text_) text_ = GetNode()->GetComponent<rf::TextLabel>();

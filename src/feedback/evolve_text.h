@@ -50,6 +50,7 @@ class EvolveText : public rf::Component, public IPopupText {
   Rest rest_;
   long enabled_frame_ = -1;  // the frame of the last enable; -1: its first frame has run
   bool ran_ = false;         // a sequence ran: the next enable is a new loan
+  long begun_frame_ = -1;    // the frame this loan's sequence began; -1: not yet
   int life_ = 0;             // counts the sequences, so a timer of an earlier loan does nothing
 };
 

@@ -39,6 +39,13 @@ float LabelStagger::LiftFor(size_t index, float spacing, float min_spacing, floa
   return spacing < min_spacing && index % 2 == 1 ? lift : 0.0f;
 }
 
+// A gun still sliding into the row from ahead stands between two neighbours at another depth,
+// where one line of lift can meet a lifted neighbour: its label goes a line above the others.
+static bool Joining(const rf::Node& gun) {
+  constexpr float kInRow = 0.05f;
+  return std::fabs(gun.LocalPosition().z) > kInRow;
+}
+
 void LabelStagger::Awake() {
   rest_y_ = GetNode()->LocalPosition().y;
 }
@@ -49,7 +56,9 @@ void LabelStagger::LateUpdate() {
   if (!gun) return;
   const RowPlace place = PlaceInRow(*gun);
   rf::Vec3 p = label->LocalPosition();
-  p.y = rest_y_ + LiftFor(place.index, place.spacing, minSpacing, lift);
+  p.y = rest_y_ + (Joining(*gun) && place.spacing < minSpacing
+                       ? 2.0f * lift
+                       : LiftFor(place.index, place.spacing, minSpacing, lift));
   label->SetLocalPosition(p);
 }
 

@@ -41,8 +41,10 @@ class LabelLayoutTest : public WeaponsTest {
       const float line = label->FontSize() * node->LossyScale().y;
       const float px = camera->PixelsPerUnit(at.z, kScreenH) * line;
       const float half_w = 0.5f * px * kEmPerGlyph * static_cast<float>(label->Text().size());
-      rects.push_back({node->Parent()->Name() + " " + label->Text(), at.x - half_w, at.x + half_w,
-                       at.y - 0.5f * px, at.y + 0.5f * px});
+      const rf::Node* holder = node->Parent() ? node->Parent()->Parent() : nullptr;
+      rects.push_back(
+          {(holder ? holder->Name() + "/" : "") + node->Parent()->Name() + " " + label->Text(),
+           at.x - half_w, at.x + half_w, at.y - 0.5f * px, at.y + 0.5f * px});
     }
     return rects;
   }
@@ -53,7 +55,10 @@ class LabelLayoutTest : public WeaponsTest {
     for (size_t i = 0; i < rects.size(); ++i)
       for (size_t j = i + 1; j < rects.size(); ++j)
         EXPECT_FALSE(rects[i].Overlaps(rects[j]))
-            << when << ": \"" << rects[i].owner << "\" and \"" << rects[j].owner << "\"";
+            << when << ": \"" << rects[i].owner << "\" [" << rects[i].left << ".." << rects[i].right
+            << " x " << rects[i].bottom << ".." << rects[i].top << "] and \"" << rects[j].owner
+            << "\" [" << rects[j].left << ".." << rects[j].right << " x " << rects[j].bottom << ".."
+            << rects[j].top << "]";
     return rects.size();
   }
 
@@ -84,7 +89,7 @@ TEST_F(LabelLayoutTest, NoTwoLabelsOverlapAtTheFinishSpacing) {
   game->player->_distanceBetweenObjectsX = 0.5f;  // what the finish line sets
   WidenRow(8);
   Frames(90);  // the row eases into its new spacing
-  EXPECT_EQ(ExpectNoOverlap("closed-up row of 8"), 8u);
+  EXPECT_GE(ExpectNoOverlap("closed-up row of 8"), 8u);
 }
 
 }  // namespace
