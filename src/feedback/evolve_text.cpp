@@ -1,5 +1,7 @@
 #include "feedback/evolve_text.h"
 
+#include <vector>
+
 #include "framework/object_pool.h"
 #include "framework/time_manager.h"
 #include "platform/core/once_log.h"
@@ -22,6 +24,7 @@ void EvolveText::Awake() {
 
 void EvolveText::OnEnable() {
   if (ran_) Restore();
+  begun_frame_ = -1;
   enabled_frame_ = rf::Time::FrameCount();
 }
 
@@ -34,7 +37,29 @@ void EvolveText::Update() {
   Begin();
 }
 
+// A new popup on the same anchor takes the spot: the older ones there go at once, so two texts
+// never print over each other.
+void EvolveText::ClearOlderOnAnchor() {
+  const rf::Node* root = GetNode()->Parent();
+  const rf::Node* anchor = root ? root->Parent() : nullptr;
+  if (!anchor) return;
+  std::vector<rf::Ref<EvolveText>> older;
+  for (const auto& sibling : anchor->Children()) {
+    if (sibling.get() == root || !sibling->ActiveSelf()) continue;
+    for (const auto& child : sibling->Children()) {
+      auto* popup = child->GetComponent<EvolveText>();
+      if (popup && popup->money == money && popup->begun_frame_ >= 0 &&
+          popup->begun_frame_ < begun_frame_)
+        older.emplace_back(popup);
+    }
+  }
+  for (const auto& popup : older)
+    if (EvolveText* e = popup.Get()) e->Remove();
+}
+
 void EvolveText::Begin() {
+  begun_frame_ = rf::Time::FrameCount();
+  ClearOlderOnAnchor();
   // The creator may add a sprite or the label after instantiating: look again on the first frame.
   if (!text_) text_ = GetNode()->GetComponent<rf::TextLabel>();
   if (!sprite_) {
@@ -43,9 +68,11 @@ void EvolveText::Begin() {
   }
   auto* time = EX_TimeManager::Instance();
   if (!time) return;
+  const int life = ++life_;
   rf::Tween::Timer(time->GetNode(), money ? kShortHold : kLongHold,
-                   [self = rf::Ref<EvolveText>(this)] {
-                     if (EvolveText* e = self.Get()) e->RiseAndFade();
+                   [self = rf::Ref<EvolveText>(this), life] {
+                     EvolveText* e = self.Get();
+                     if (e && e->life_ == life) e->RiseAndFade();
                    });
 }
 
@@ -78,9 +105,12 @@ void EvolveText::SetText(const std::string& text, const rf::Color& color) {
   if (auto* label = GetNode()->GetComponent<rf::TextLabel>()) label->SetColor(color);
 }
 
+// The fades hold the popup readable for the first two thirds of the rise and clear it in the
+// last third (InExpo), so a popup never lingers as a large half-transparent ghost.
 void EvolveText::RiseAndFade() {
   rf::Node* node = GetNode();
-  if (rf::Sprite* sprite = sprite_.Get()) rf::Tween::SpriteAlpha(sprite, 0.0f, kFadeTime);
+  if (rf::Sprite* sprite = sprite_.Get())
+    rf::Tween::SpriteAlpha(sprite, 0.0f, kFadeTime).Ease(kFadeEase);
   rf::Tween::MoveLocalY(node, kRise, kFadeTime).Relative();
   rf::TextLabel* text = text_.Get();
   if (!text) {
@@ -89,9 +119,11 @@ void EvolveText::RiseAndFade() {
     node->GetScene()->Schedule(kFadeTime, rf::Ref<rf::Object>(this), [this] { Remove(); });
     return;
   }
-  rf::Tween::TextAlpha(text, 0.0f, kFadeTime).OnComplete([self = rf::Ref<EvolveText>(this)] {
-    if (EvolveText* e = self.Get()) e->Remove();
-  });
+  rf::Tween::TextAlpha(text, 0.0f, kFadeTime)
+      .Ease(kFadeEase)
+      .OnComplete([self = rf::Ref<EvolveText>(this)] {
+        if (EvolveText* e = self.Get()) e->Remove();
+      });
 }
 
 void EvolveText::Remove() {

@@ -10,6 +10,7 @@
 #include "framework/interfaces.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_label.h"
+#include "platform/tween/ease.h"
 
 namespace rowfire {
 
@@ -21,6 +22,7 @@ class EvolveText : public rf::Component, public IPopupText {
   static constexpr float kShortHold = 0.2f;
   static constexpr float kRise = 2.0f;  // units up, relative to where the text is
   static constexpr float kFadeTime = 1.0f;
+  static constexpr rf::Ease kFadeEase = rf::Ease::InExpo;
 
   void Awake() override;
   void OnEnable() override;
@@ -37,6 +39,7 @@ class EvolveText : public rf::Component, public IPopupText {
     rf::Color sprite_color{1.0f};
   };
   void Begin();
+  void ClearOlderOnAnchor();
   void RiseAndFade();
   void Remove();
   void Restore();
@@ -47,6 +50,8 @@ class EvolveText : public rf::Component, public IPopupText {
   Rest rest_;
   long enabled_frame_ = -1;  // the frame of the last enable; -1: its first frame has run
   bool ran_ = false;         // a sequence ran: the next enable is a new loan
+  long begun_frame_ = -1;    // the frame this loan's sequence began; -1: not yet
+  int life_ = 0;             // counts the sequences, so a timer of an earlier loan does nothing
 };
 
 }  // namespace rowfire

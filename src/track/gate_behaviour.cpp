@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
@@ -93,8 +94,22 @@ std::string GateBehaviour::PopupText(GateTypes type, float value) {
   return std::string(value > 0.0f ? "+" : "-") + word;
 }
 
-std::string GateBehaviour::ValueText(float value, bool limited) {
-  return limited ? GeneralNumber(value) : TruncatedText(value);
+int GateBehaviour::DecimalsOf(float number) {
+  double scaled = std::fabs(static_cast<double>(number));
+  for (int places = 0; places < kMaxValueDecimals; ++places, scaled *= 10.0)
+    if (std::fabs(scaled - std::round(scaled)) < 1e-3) return places;
+  return kMaxValueDecimals;
+}
+
+std::string GateBehaviour::ValueText(float value, bool limited, int decimals) {
+  if (!limited) return TruncatedText(value);
+  if (!std::isfinite(value)) return GeneralNumber(value);
+  const double scale = std::pow(10.0, std::clamp(decimals, 0, kMaxValueDecimals));
+  return GeneralNumber(std::round(static_cast<double>(value) * scale) / scale);
+}
+
+int GateBehaviour::ValueDecimals() const {
+  return std::max(DecimalsOf(LimitValue), _startDecimals);
 }
 
 std::string GateBehaviour::StepText(float step) {
@@ -102,7 +117,7 @@ std::string GateBehaviour::StepText(float step) {
 }
 
 void GateBehaviour::SetGateValue(float value) {
-  SetText(GateValueText, ValueText(value, isLimitedGate));
+  SetText(GateValueText, ValueText(value, isLimitedGate, ValueDecimals()));
   _gateValue = value;
   SetGateMaterial();
 }
@@ -114,6 +129,7 @@ void GateBehaviour::SetLockedGateValue(float value) {
 }
 
 void GateBehaviour::SetGate() {
+  _startDecimals = DecimalsOf(_gateValue);
   SetActive(GateHolder, false);
   SetActive(Gate, true);
   if (isLockedGate) {

@@ -46,6 +46,7 @@ class GateBehaviour : public rf::Component, public IInteractable, public IDamage
   rf::MaterialRef LockedLimitedGateMaterial;
   GateTypes _gateType = GateTypes::FireRate;
   float _gateValue = 0.0f;  // in data, the starting value (may be negative)
+  int _startDecimals = 0;   // the places of the starting value, measured at set-up; not in data
   rf::Ref<rf::Node> GateCanvas;
   rf::Ref<rf::UiImage> GateBG;
   rf::Ref<rf::TextLabel> GateTitleText;
@@ -86,12 +87,18 @@ class GateBehaviour : public rf::Component, public IInteractable, public IDamage
   static const char* StatId(GateTypes type);
   // The popup of a pass: "+DAMAGE" when the value is above 0, "-DAMAGE" otherwise.
   static std::string PopupText(GateTypes type, float value);
-  // The value text: the general number form on a limited gate, else truncated toward zero.
-  static std::string ValueText(float value, bool limited);
+  // The value text: on a limited gate the general number form rounded to `decimals` places (a
+  // float sum of 0.2 steps is 15.79999 and reads as 15.8), else truncated toward zero.
+  static std::string ValueText(float value, bool limited, int decimals = kMaxValueDecimals);
+  // The decimal places a number needs (0.2 -> 1, 0.25 -> 2, 3 -> 0), at most kMaxValueDecimals.
+  static int DecimalsOf(float number);
+  static constexpr int kMaxValueDecimals = 3;
   // The step label: the general number form, with "+" above 0.
   static std::string StepText(float step);
 
  private:
+  // A limited gate's value keeps the places of its step or its starting value, whichever has more.
+  int ValueDecimals() const;
   void ShowStep();
   void MergeRow();
   void Bank();

@@ -13,6 +13,7 @@
 #include "weapons/bullet_behaviour.h"
 #include "weapons/bullet_controller.h"
 #include "weapons/gun_animator.h"
+#include "weapons/label_stagger.h"
 #include "weapons/weapon_controller.h"
 
 namespace rowfire {
@@ -35,6 +36,10 @@ void RegisterWeaponsTypes() {
       .Field("maxShotsPerSecond", &GunAnimator::maxShotsPerSecond)
       .Field("deathRotation", &GunAnimator::deathRotation)
       .Field("deathDuration", &GunAnimator::deathDuration)
+      .AtLeast(0);
+  Registry::Component<LabelStagger>("LabelStagger")
+      .Field("minSpacing", &LabelStagger::minSpacing)
+      .Field("lift", &LabelStagger::lift)
       .AtLeast(0);
   Registry::Component<AttachmentTween>("AttachmentTween")
       .Field("duration", &AttachmentTween::duration)

@@ -2,7 +2,7 @@
 """Writes the finish road templates under data/templates/finish/.
 
 road.json  one road section, its walls tinted by its place along the road: child 0 the road
-           surface (a unit plane the road scales to the section), child 1 the wall group: three walls side by side across the road, each a
+           surface (a unit plane the road scales to the section), child 1 the wall group: one wall across the road, a
            low base and a tall upper block (both dent under fire), its health in big type in front,
            an armour plating shown on armoured walls, and a gold coin hidden inside the upper
            block that drops loose when the wall collapses.
@@ -19,8 +19,10 @@ import os
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "data", "templates", "finish")
 
-WALL_XS = [-3.0, 0.0, 3.0]
-WALL_W = 2.9
+# One wall across the whole road: at the finish the row closes up to 0.5 apart, so walls side by
+# side would leave the coins of every lane but one on the road.
+WALL_XS = [0.0]
+WALL_W = 8.6
 BASE_H = 0.4
 UPPER_H = 2.4
 DEPTH = 0.9
@@ -77,13 +79,14 @@ def wall(name, x):
             {"name": "HealthText", "position": [0, 1.55, -DEPTH / 2 - 0.3], "components": [
                 {"type": "WorldText", "text": "10", "fontSize": 1.15, "color": "#FFFFFF",
                  "outlineWidth": 5, "outlineColor": "#3a1208E0"}]},
+            # The loose coin reaches across the road, so a closed-up row picks it up in any lane.
             {"name": "Money", "tag": "FinMoney", "position": [0, 1.0, 0], "components": [
                 {"type": "BoxCollider", "isTrigger": True, "center": [0, 0, 0],
-                 "size": [2.4, 2.0, 1.2]}],
+                 "size": [WALL_W, 2.0, 1.2]}],
              "children": [
-                 box("Coin", [0, 0, 0], [0.8, 0.12, 0.8], "#ffcc33", mesh="cylinder",
+                 box("Coin", [0, 0, 0], [1.1, 0.14, 1.1], "#ffcc33", mesh="cylinder",
                      material="Fin Coin", rotation=[90, 0, 0]),
-                 box("Rim", [0, 0, -0.07], [0.55, 0.04, 0.55], "#ffe680", mesh="cylinder",
+                 box("Rim", [0, 0, -0.08], [0.75, 0.05, 0.75], "#ffe680", mesh="cylinder",
                      material="Fin Coin Rim", rotation=[90, 0, 0]),
              ]},
         ],
@@ -103,8 +106,7 @@ def road():
             {"name": "Road", "position": [0, 0.01, 0], "components": [
                 renderer("plane", "Fin Road", "#9fb4d6", mainTexture="textures/road.png",
                          textureScale=[1, 1])]},
-            {"name": "Walls", "children": [wall(n, x) for n, x in
-                                           zip(["Left", "Middle", "Right"], WALL_XS)]},
+            {"name": "Walls", "children": [wall(n, x) for n, x in zip(["Middle"], WALL_XS)]},
         ],
     }
 

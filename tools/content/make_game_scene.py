@@ -264,6 +264,16 @@ confetti = {"name": "Confetti", "position": [0, 1.5, 5], "active": False, "child
     burst("Warm", "#ffe14d", "#ff4df0", 9, 40), burst("Cool", "#4df0ff", "#7dff4d", 8, 45)]}
 
 
+def nice(value):
+    """Rounded to two significant digits, so the health labels read as round numbers."""
+    digits = max(0, len(str(int(value))) - 2)
+    return int(round(value / 10 ** digits) * 10 ** digits)
+
+
+# Each finish section a little over half again as strong as the one before, from 4 to some 100K
+# over 24 sections.
+WALL_HEALTHS = ",".join(str(nice(4 * 1.55 ** i)) for i in range(24))
+
 scene = {
     "settings": {"fixedTimestep": 1.0 / 60.0},
     "nodes": [
@@ -272,11 +282,11 @@ scene = {
         # A root node, so that the first one of a launch can outlive its scene.
         {"name": "Facebook_Manager", "components": [{"type": "Facebook_Manager"}]},
         {"name": "Managers", "children": [
-            # Finish walls that grow smoothly: with the built-in list (700, then 2500) nearly
-            # every run stops at the same wall, and a stronger row earns no further distance.
+            # Finish walls that grow by about a third a section, over a road long enough for a
+            # fully upgraded row: with jumps (215, 546, then thousands) nearly every run stops
+            # at the same wall, and a stronger row earns no further distance.
             {"name": "DPManager", "components": [{
-                "type": "DPManager",
-                "LevelEndWallHealths": "2,13,21,75,150,215,300,420,600,900,1500,3000,6000"}]},
+                "type": "DPManager", "LevelEndWallHealths": WALL_HEALTHS}]},
             {"name": "EX_TimeManager", "components": [{"type": "EX_TimeManager"}]},
             {"name": "EX_LevelManager", "components": [{"type": "EX_LevelManager"}]},
             {"name": "EX_GameManager", "components": [{
@@ -333,8 +343,8 @@ scene = {
              "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "AudioListener"}]},
             {"name": "Poses", "children": [
                 {"name": "Idle", "position": [0, 4.2, -6.5], "rotation": [20, 0, 0]},
-                {"name": "Run", "position": [0, 6.2, -6.6], "rotation": [31, 0, 0]},
-                {"name": "Finish", "position": [0, 11, -14], "rotation": [35, 0, 0]},
+                {"name": "Run", "position": [0, 5.2, -5.5], "rotation": [31, 0, 0]},
+                {"name": "Finish", "position": [0, 9, -11], "rotation": [35, 0, 0]},
                 # In front of the gun and to its right, looking back at it: the new attachment
                 # and the muzzle both face the camera in a portrait frame.
                 {"name": "Attachment", "position": [2.0, 1.5, 2.2], "rotation": [17, -135, 0]},

@@ -293,7 +293,7 @@ def fill_bar():
     rect_full = {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
     return {
         "name": "FillBar",
-        "position": [0, 2.45, 0],
+        "position": [0, 2.15, 0],
         "scale": [0.01, 0.01, 0.01],
         "components": [{"type": "Canvas", "worldSpace": True},
                        {"type": "UiRect", "sizeDelta": [120, 18]}],
@@ -324,15 +324,18 @@ def gun():
              "size": [0.6, 0.9, 1.6]},
         ],
         "children": [
-            # Scaled up so that each model reads from the run camera; the colliders and the
-            # bullet spawn are sized for play, not for looks, and stay as they are.
-            {"name": "Models", "position": [0, 0.9, 0], "scale": [1.4, 1.4, 1.4],
+            # Scaled up so that each model reads from the run camera (the widest stays inside the
+            # row's 0.7 spacing); the colliders and the bullet spawn are sized for play, not for
+            # looks, and stay as they are.
+            {"name": "Models", "position": [0, 0.9, 0], "scale": [1.75, 1.75, 1.75],
              "children": [pistol(), smg(), shotgun(), assault_rifle(), machine_gun(), rotary_gun()]},
             {"name": "BulletSpawn", "position": [0, 0.98, 0.58]},  # the pistol's muzzle
-            # Small enough that the labels of a full row (guns about 0.9 apart) do not overlap.
-            {"name": "LevelText", "position": [0, 2.7, 0],
+            # Just over the gun, under a gate's value text, so that it reads as the gun's own; at
+            # the finish spacing (0.5) every second label of the row steps up a line.
+            {"name": "LevelText", "position": [0, 1.75, 0],
              "components": [{"type": "WorldText", "text": "Lv.1", "fontSize": 0.22,
-                             "color": "#FFFFFF", "outlineWidth": 3, "outlineColor": "#000000D0"}]},
+                             "color": "#FFFFFF", "outlineWidth": 3, "outlineColor": "#000000D0"},
+                            {"type": "LabelStagger", "minSpacing": 0.6, "lift": 0.28}]},
             fill_bar(),
         ],
     }

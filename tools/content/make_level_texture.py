@@ -7,8 +7,11 @@ bottom row of the picture and wrap, which puts level row 0 in the bottom band an
 1 .. 35 in the bands from the top down. Only the horizontal pattern of a band shows on a gun face:
 every band is one colour look, varied across its width.
 
-Looks: rows 0-11 plain metallic colours, 12-23 two-tone stripes, 24-35 finer premium patterns
-ending in gold; the hue steps by the golden angle so neighbouring levels never look alike.
+Looks: rows 0-11 metallic colours, 12-23 two-tone stripes, 24-35 finer premium patterns ending
+in gold; the hue steps by the golden angle so neighbouring levels never look alike. Hue alone is
+lost to a red-green colour-blind player (a red Lv.1 and a green Lv.2 turn the same tan), so the
+first twelve levels, the ones a run meets, also step in brightness (light, dark, mid) and carry
+0, 1 or 2 dark grooves: two neighbouring levels always differ in both.
 
 Run from anywhere: python3 tools/content/make_level_texture.py
 """
@@ -42,10 +45,47 @@ def sheen(u):
     return 0.82 + 0.18 * math.exp(-((u - 0.33) ** 2) / 0.02)
 
 
+# Rows 0-11 by row mod 3: the brightness a deuteranope sees (relative luminance after the Machado
+# 2009 deuteranopia matrix) and the groove count, so that neighbours differ in both.
+SEEN_LUMINANCE = (0.45, 0.06, 0.20)
+GROOVES = (0, 1, 2)
+DEUTERANOPIA = ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413),
+                (-0.011820, 0.042940, 0.968881))
+
+
+def linear(c):
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def seen_luminance(colour):
+    lin = [linear(max(0.0, min(1.0, c))) for c in colour]
+    r, g, b = [sum(m * c for m, c in zip(row, lin)) for row in DEUTERANOPIA]
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def value_for(h, target):
+    """The HSV value that gives hue `h` the luminance `target` as a deuteranope sees it."""
+    low, high = 0.05, 1.0
+    for _ in range(30):
+        mid = (low + high) / 2
+        if seen_luminance(rgb(h, 0.6, mid)) < target:
+            low = mid
+        else:
+            high = mid
+    return (low + high) / 2
+
+
+def grooved(u, count):
+    """`count` dark grooves spread evenly across the band."""
+    return count > 0 and abs((u * count) % 1.0 - 0.5) < 0.09
+
+
 def look(row, u):
     h = hue_of(row)
     if row < 12:
-        base = rgb(h, 0.55, 0.85)
+        base = rgb(h, 0.6, value_for(h, SEEN_LUMINANCE[row % 3]))
+        if grooved(u, GROOVES[row % 3]):
+            base = [c * 0.35 for c in base]
         return [c * sheen(u) for c in base]
     if row < 24:
         base = rgb(h, 0.7, 0.8)

@@ -198,9 +198,13 @@ def ground_node(label, colour):
                                      round(length / TILE_METRES, 3)]}]}]}
 
 
-def finish_node(finish):
+# From this level on, every finish wall may be armoured (half of them, 1.5 times the health).
+ARMOURED_FROM = 5
+
+
+def finish_node(number, finish):
     return {"name": "Finish", "position": [0, 0, finish], "components": [{
-        "type": "LevelEnd", "WallArmor": False, "FinRoadTemplate": "templates/finish/road.json",
+        "type": "LevelEnd", "WallArmor": number >= ARMOURED_FROM, "FinRoadTemplate": "templates/finish/road.json",
         "EndTemplate": "templates/finish/end.json", "HighScoreFlag": "Finish/HighScoreFlag"}],
         "children": [placed("templates/finish/line.json", "FinishLine", [0, 0, 0]),
                      dict(placed("templates/finish/flag.json", "HighScoreFlag", [0, 0, 0]),
@@ -228,8 +232,24 @@ def built(number, beat, make):
     raise BeatError("level %d, beat %s at z %s %r: %s" % (number, kind, z, args, why))
 
 
+def gun_ladder(k, number):
+    """The level of the k-th waiting gun of level `number`, by its place along the road.
+
+    A sawtooth that climbs (Lv.2 3 4, then 3 4 5, ...), so that the guns a row collects are
+    mostly of different levels and stand side by side instead of merging into one; every second
+    level hands out guns one level lower, so that later levels ask more of the upgrades."""
+    return max(0, 1 + k % 3 + k // 3 - (number - 1) // 2)
+
+
+def climbing_guns(number, beats):
+    guns = sorted((b for b in beats if b[0] == "gun"), key=lambda b: (b[1], b[2][0]))
+    ladder = {id(b): gun_ladder(k, number) for k, b in enumerate(guns)}
+    return [("gun", z, (a[0], ladder[id(b)])) if kind == "gun" else b
+            for b in beats for kind, z, a in [b]]
+
+
 def level(number, finish, road, ground, beats):
-    beats = sorted(beats, key=lambda b: b[1])
+    beats = sorted(climbing_guns(number, beats), key=lambda b: b[1])
     for kind, z, args in beats:
         if not 10 <= z <= finish - 15:
             raise BeatError("level %d, beat %s at z %s %r: off the track (10 to %s)"
@@ -246,7 +266,7 @@ def level(number, finish, road, ground, beats):
                  for b in beats if b[0] == kind]
         if items:
             children.append({"name": group, "children": items})
-    children.append(finish_node(finish))
+    children.append(finish_node(number, finish))
     return {"LevelTemplate": {"name": "Track_%d" % number, "children": children}}
 
 
@@ -348,6 +368,7 @@ def level_5():
     return level(5, 360, "#b3a7c9", "#a7c96f", [
         gun(0, 18, 0),
         row(30, gate("rate", 12), falling("damage", -3), gate("range", 8)),
+        gun(-2, 42, 0), gun(2, 42, 0),
         floor("boost", 50),
         gun(-2, 70, 0), gun(2, 70, 1),
         row(84, gate("range", 12), falling("rate", -8), gate("damage", 2)),
@@ -355,6 +376,7 @@ def level_5():
         row(122, gate("damage", 3), falling("rate", -4), gate("range", -8)),
         gun(-2, 136, 1),
         floor("slow", 154),
+        gun(-2.2, 160, 0),
         obstacle("saw", 0, 164),
         row(176, gate("rate", 10), falling("damage", -3), gate("range", 10, locked=10)),
         floor("right", 194),
@@ -457,7 +479,7 @@ def level_9():
         row(76, gate("range", 10), falling("rate", -6), gate("damage", -3)),
         crate(-2.4, 96, "medium"), crate(2.4, 102, "medium"),
         trap("hammer", 0, 120),
-        door(146, needs=(8, 14, 22), levels=(1, 2, 3), bullets=40),
+        door(146, needs=(10, 16, 24), levels=(0, 1, 2), bullets=40),
         gun(2, 166, 1),
         row(180, gate("damage", 3, locked=14), falling("rate", -8), gate("range", 12, locked=18)),
         moving_gate(1.3, 200, "rate", 8),
@@ -466,7 +488,7 @@ def level_9():
         row(264, gate("damage", 3), falling("rate", -10), gate("range", -6)),
         obstacle("saw", 0, 284), obstacle("spike", 2.4, 290),
         crate(0, 308, "large", health=36),
-        door(334, needs=(12, 20, 28), levels=(2, 3, 4), bullets=40),
+        door(334, needs=(14, 22, 30), levels=(1, 2, 3), bullets=40),
         gun(-2, 354, 2),
         trap("mine", 0, 368), trap("mine", -2.4, 374),
         row(390, gate("rate", 12, locked=22), falling("damage", -5), gate("range", 10)),

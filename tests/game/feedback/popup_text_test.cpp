@@ -65,7 +65,7 @@ TEST_F(PopupTest, EvolveTextHoldsThenRisesFadesAndRemovesItsRoot) {
     EXPECT_FLOAT_EQ(node->LocalPosition().y, y0) << "still holding";
     host->RunFrames(31);
     EXPECT_NEAR(node->LocalPosition().y - y0, 2.0f * 0.75f, 0.15f) << "halfway up (OutQuad)";
-    EXPECT_LT(text->Alpha(), 0.5f);
+    EXPECT_GT(text->Alpha(), 0.9f) << "readable until the last third of the rise";
     if (sprite) {
       EXPECT_NEAR(sprite->Alpha(), text->Alpha(), 1e-5f);
     }

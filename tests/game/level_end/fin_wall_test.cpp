@@ -24,8 +24,8 @@ class FinWallTest : public LevelEndTest {
     Load(prefs);
     host->RunFrames(1);
     walls = WallsOf(Pieces("FinRoad")[1]);
-    ASSERT_EQ(walls.size(), 3u);
-    wall = walls[1];
+    ASSERT_FALSE(walls.empty());
+    wall = walls[walls.size() / 2];
   }
   WeaponController* AddRowGun(float x, int level) {
     std::vector<rf::reflect::Issue> issues;

@@ -2,6 +2,7 @@
 // them, locks, passing, banking and closing with their neighbours.
 #include "track/gate_behaviour.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "common/game_fixture.h"
@@ -70,6 +71,24 @@ TEST(GateText, NumbersCaptionsAndPopups) {
                 {-1.25f, true, "-1.25"},  {0.1f + 0.2f, true, "0.3"}};
   for (const Case& c : values)
     EXPECT_EQ(GateBehaviour::ValueText(c.value, c.limited), c.text) << c.value << " " << c.limited;
+  // A limited value is summed in float steps; it shows at the places of its step, never as the
+  // float's tail (15.79999, 5.399999).
+  struct Rounded {
+    float start, step;
+    int shots;
+    const char* text;
+  } sums[] = {{0.0f, 0.2f, 79, "15.8"}, {2.0f, 0.2f, 17, "5.4"}, {-2.0f, -0.2f, 9, "-3.8"},
+              {0.0f, 0.25f, 3, "0.75"}, {8.0f, -1.0f, 9, "-1"},  {0.5f, 1.0f, 2, "2.5"},
+              {-2.0f, 0.2f, 10, "0"},   {0.0f, 0.1f, 3, "0.3"},  {1.0f, 0.001f, 1, "1.001"}};
+  for (const Rounded& c : sums) {
+    float value = c.start;
+    for (int i = 0; i < c.shots; ++i) value += c.step;
+    const int places =
+        std::max(GateBehaviour::DecimalsOf(c.step), GateBehaviour::DecimalsOf(c.start));
+    EXPECT_EQ(GateBehaviour::ValueText(value, true, places), c.text)
+        << c.start << " + " << c.shots << " x " << c.step;
+  }
+  EXPECT_EQ(GateBehaviour::DecimalsOf(1.0f / 3.0f), GateBehaviour::kMaxValueDecimals);
   EXPECT_EQ(GateBehaviour::StepText(0.5f), "+0.5");
   EXPECT_EQ(GateBehaviour::StepText(-1.0f), "-1");
   EXPECT_EQ(GateBehaviour::StepText(0.0f), "0") << "no + on a step of 0";
@@ -174,6 +193,19 @@ TEST_F(GateTest, HitBounceReturnsToTheSameScale) {
   host->RunFrames(12);
   EXPECT_NEAR(node->LocalScale().x, 1.0f, 1e-5f);
   EXPECT_NEAR(node->LocalScale().y, 1.0f, 1e-5f);
+}
+
+TEST_F(GateTest, LimitedGateShowsItsSumAtThePlacesOfItsStep) {
+  testing::DisplayLocaleScope classic(std::locale::classic());
+  Load();
+  GateBehaviour* g = Make([](GateBehaviour& g) {
+    g._gateType = Type::Damage;
+    g.isLimitedGate = true;
+    g.LimitValue = 0.2f;
+  });
+  for (int shot = 0; shot < 79; ++shot) g->Hit(1.0f);
+  EXPECT_NE(g->GateValue(), 15.8f) << "the float sum drifts; the text must not";
+  EXPECT_EQ(ValueText(*g), "15.8");
 }
 
 TEST_F(GateTest, LockWearsDownAndOpensExactlyAtZero) {
