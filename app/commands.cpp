@@ -7,6 +7,7 @@
 #include "app/storm.h"
 #include "app/window.h"
 #include "framework/ex_level_manager.h"
+#include "framework/game_manager.h"
 #include "game/game_host.h"
 #include "platform/analytics/publisher_analytics.h"
 #include "platform/analytics/social_analytics.h"
@@ -42,8 +43,8 @@ void PrintLevelSummary() {
   auto* levels = EX_LevelManager::Instance();
   if (!levels) return;
   const std::string entry = levels->ChosenEntry();
-  std::printf("progress %d (stage %d), level entry \"%s\" (index %d of %d), level file %s\n",
-              levels->currentLevelNumber, levels->currentLevelNumber + 1, entry.c_str(),
+  std::printf("progress %d (stage %lld), level entry \"%s\" (index %d of %d), level file %s\n",
+              levels->currentLevelNumber, StageNumber(levels->currentLevelNumber), entry.c_str(),
               levels->ChosenIndex(), levels->levelCount,
               EX_LevelManager::IsLevelNumber(entry)
                   ? rf::resources::AssetDataPath(levels->LevelsUrl() + entry).c_str()
