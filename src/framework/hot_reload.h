@@ -1,6 +1,6 @@
 #pragma once
-// Reloading the running scene when a level, template or scene file under the data folder is
-// saved. The saved files are loaded first: a broken save keeps the running scene, and its
+// Reloading the running scene when a level, template, material or scene file under the data
+// folder is saved. The saved files are loaded first: a broken save keeps the running scene, and its
 // problems stay in Error() until a good save.
 #include <filesystem>
 #include <string>
@@ -13,7 +13,8 @@ namespace rowfire {
 
 class HotReload {
  public:
-  enum class Result { kNothing, kReload, kBroken };
+  // kChecked: the saves are fine and nothing running uses them (the scene list, read at launch).
+  enum class Result { kNothing, kReload, kBroken, kChecked };
 
   explicit HotReload(const std::filesystem::path& data_root);
   bool Active() const { return watch_.Active(); }
@@ -25,11 +26,13 @@ class HotReload {
               rf::FileWatch::Clock::time_point now = rf::FileWatch::Clock::now());
   // The problems of the last broken save, one per line; empty after a good one.
   const std::string& Error() const { return error_; }
-  // What the screen shows of them: the first few, and how many more the log holds.
+  // What the screen shows of them: the first few, and how many more there are.
   const std::string& Notice() const { return notice_; }
   static constexpr size_t kNoticeLines = 3;
 
  private:
+  void LogProblems(const std::vector<rf::reflect::Issue>& issues) const;
+
   rf::FileWatch watch_;
   std::string error_;
   std::string notice_;

@@ -11,6 +11,7 @@
 #include "game/game_host.h"
 #include "platform/core/log.h"
 #include "platform/reflect/template_library.h"
+#include "platform/render/material.h"
 
 namespace rowfire {
 namespace {
@@ -142,6 +143,72 @@ TEST_F(HotReloadTest, TheNoticeShowsTheFirstProblemsAndCountsTheRest) {
   EXPECT_EQ(std::count(reload->Notice().begin(), reload->Notice().end(), '\n'),
             HotReload::kNoticeLines);
   EXPECT_NE(reload->Notice().find("and 7 more problems"), std::string::npos) << reload->Notice();
+}
+
+// The scene list is not a scene: saved unchanged it is fine, and it is checked as a list.
+TEST_F(HotReloadTest, TheSceneListIsCheckedAsAList) {
+  EXPECT_EQ(Save("scenes/index.json", R"(["scenes/main.json"])"), Result::kChecked);
+  EXPECT_EQ(reload->Error(), "");
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {R"({"scenes": []})", "scenes/index.json: /: expected an array of scene files"},
+      {R"(["scenes/main.json", 3])", "scenes/index.json: /1: expected a scene file path"},
+      {R"(["scenes/gone.json"])", "scenes/gone.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Save("scenes/index.json", c.text), Result::kBroken);
+    EXPECT_NE(reload->Error().find(c.error), std::string::npos) << reload->Error();
+  }
+  EXPECT_EQ(Save("scenes/index.json", R"(["scenes/main.json"])"), Result::kChecked);
+  EXPECT_EQ(reload->Error(), "");
+}
+
+// Materials are cached like templates: a broken save is reported, and a level saved after it is
+// checked against the material as saved, not as it was cached before.
+TEST_F(HotReloadTest, ASavedMaterialIsCheckedAndLevelsAreCheckedAgainstIt) {
+  host->Add(std::make_unique<rf::MaterialLibrary>());
+  constexpr const char* kPaint = "materials/paint.json";
+  constexpr const char* kGood = R"({"name": "paint", "color": "#FF0000"})";
+  constexpr const char* kPainted = R"({"LevelTemplate": {"name": "Track", "children": [
+      {"name": "Post", "components": [{"type": "MeshRenderer", "mesh": "capsule",
+                                       "materials": ["materials/paint.json"]}]}]}})";
+  data.Write(kPaint, kGood);
+  EXPECT_EQ(Save("levels/Level_1.json", kPainted), Result::kReload) << reload->Error();
+  EXPECT_EQ(Save(kPaint, R"({"name": "paint", "colour": "#FF0000"})"), Result::kBroken);
+  EXPECT_NE(reload->Error().find("materials/paint.json: /colour"), std::string::npos)
+      << reload->Error();
+  EXPECT_EQ(Save("levels/Level_1.json", kPainted), Result::kBroken);
+  EXPECT_NE(reload->Error().find("levels/Level_1.json: /LevelTemplate/children/0/components/0"),
+            std::string::npos)
+      << reload->Error();
+  EXPECT_EQ(Save(kPaint, kGood), Result::kReload);
+  EXPECT_EQ(reload->Error(), "");
+}
+
+// A file far over the node limit is one problem, and the log holds a bounded number of lines
+// whatever a save holds.
+TEST_F(HotReloadTest, ASaveFarOverTheNodeLimitLogsABoundedNumberOfLines) {
+  std::string children;
+  for (int i = 0; i < 52'000; ++i) children += i ? ",{}" : "{}";
+  EXPECT_EQ(Save("templates/huge.json", R"({"children": [)" + children + "]}"), Result::kBroken);
+  EXPECT_EQ(std::count(reload->Error().begin(), reload->Error().end(), '\n'), 0)
+      << "one problem, not one per node past the limit";
+  EXPECT_NE(reload->Error().find("more than 50000 nodes in one file"), std::string::npos);
+
+  // 200 broken placements: the log lists the first ones and counts the rest.
+  std::string placements;
+  for (int i = 0; i < 200; ++i)
+    placements += std::string(i ? "," : "") + R"({"template": "templates/box.json", "name": "B)" +
+                  std::to_string(i) + R"(", "overrides": {"Obstacles": {}}})";
+  EXPECT_EQ(Save("levels/Level_1.json",
+                 R"({"LevelTemplate": {"name": "Track", "children": [)" + placements + "]}}"),
+            Result::kBroken);
+  const rf::LogLine& logged = rf::log::Captured().back();
+  EXPECT_LE(std::count(logged.text.begin(), logged.text.end(), '\n'), 51);
+  EXPECT_NE(logged.text.find("and 150 more problems"), std::string::npos) << logged.text;
 }
 
 TEST_F(HotReloadTest, FilesOtherThanDataAreIgnored) {
