@@ -103,7 +103,7 @@ HotReload::Result HotReload::Poll(rf::Host& host, const std::string& scene_file,
                                   rf::FileWatch::Clock::time_point now) {
   std::vector<std::string> changed = watch_.Poll(now);
   std::erase_if(changed, [](const std::string& path) { return !IsDataFile(path); });
-  if (changed.empty()) return Result::kNothing;
+  if (changed.empty()) return Result::Nothing;
   const auto issues = CheckSavedFiles(host, changed, scene_file, RunningLevelFile(host));
   error_.clear();
   notice_.clear();
@@ -118,16 +118,16 @@ HotReload::Result HotReload::Poll(rf::Host& host, const std::string& scene_file,
                " more problems (the log lists the first " + std::to_string(kLogLines) + ")";
   if (!issues.empty()) {
     LogProblems(issues);
-    return Result::kBroken;
+    return Result::Broken;
   }
   if (changed.size() == 1 && changed.front() == kSceneIndex) {
     rf::log::Info(std::string("hot reload: ") + kSceneIndex +
                   " is fine; the scene list is read at launch, so a changed one takes a restart");
-    return Result::kChecked;
+    return Result::Checked;
   }
   rf::log::Info("hot reload: " + changed.front() +
                 (changed.size() > 1 ? " and " + std::to_string(changed.size() - 1) + " more" : ""));
-  return Result::kReload;
+  return Result::Reload;
 }
 
 }  // namespace rowfire

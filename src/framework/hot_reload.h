@@ -13,14 +13,14 @@ namespace rowfire {
 
 class HotReload {
  public:
-  // kChecked: the saves are fine and nothing running uses them (the scene list, read at launch).
-  enum class Result { kNothing, kReload, kBroken, kChecked };
+  // Checked: the saves are fine and nothing running uses them (the scene list, read at launch).
+  enum class Result { Nothing, Reload, Broken, Checked };
 
   explicit HotReload(const std::filesystem::path& data_root);
   bool Active() const { return watch_.Active(); }
 
   // Once a frame, never blocking. `scene_file` is the running scene's data path, checked too
-  // since it may place a changed template. kReload: reload the scene now, the host's template
+  // since it may place a changed template. Reload: reload the scene now, the host's template
   // cache already holds the new files.
   Result Poll(rf::Host& host, const std::string& scene_file,
               rf::FileWatch::Clock::time_point now = rf::FileWatch::Clock::now());

@@ -42,7 +42,7 @@ class Fd {
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
+  int Get() const { return fd_; }
 
  private:
   int fd_;
@@ -130,14 +130,14 @@ struct JsonLinesFile::Writer {
     if (lines.empty()) return;
     std::string why;
     const Fd fd(OpenForAppend(file, why));
-    if (fd.get() < 0) return Drop(lines.size(), why);
+    if (fd.Get() < 0) return Drop(lines.size(), why);
     struct stat st {};
-    const off_t before = ::fstat(fd.get(), &st) == 0 ? st.st_size : -1;
-    std::string text = LineBreakIfUnended(fd.get(), before);
+    const off_t before = ::fstat(fd.Get(), &st) == 0 ? st.st_size : -1;
+    std::string text = LineBreakIfUnended(fd.Get(), before);
     for (const auto& line : lines) text.append(line).push_back('\n');
-    if (WriteAll(fd.get(), text)) return;
+    if (WriteAll(fd.Get(), text)) return;
     const std::string error = std::strerror(errno);
-    if (before >= 0 && ::ftruncate(fd.get(), before) != 0) {
+    if (before >= 0 && ::ftruncate(fd.Get(), before) != 0) {
       return Drop(lines.size(), error + ", and the cut line could not be taken back");
     }
     Drop(lines.size(), error);
