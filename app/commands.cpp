@@ -10,6 +10,7 @@
 #include "app/storm.h"
 #include "app/window.h"
 #include "framework/ex_level_manager.h"
+#include "framework/game_manager.h"
 #include "game/game_host.h"
 #include "game/run_check.h"
 #include "platform/analytics/publisher_analytics.h"
@@ -65,8 +66,8 @@ void PrintLevelSummary() {
   if (!levels) return;
   const std::string entry = levels->ChosenEntry();
   const std::string file = levels->LevelFileOf(entry);
-  std::printf("level %d (entry %d of %d of the level order: \"%s\"), level file %s, pick=%s\n",
-              levels->currentLevelNumber + 1, levels->ChosenIndex() + 1, levels->levelCount,
+  std::printf("level %lld (entry %d of %d of the level order: \"%s\"), level file %s, pick=%s\n",
+              StageNumber(levels->currentLevelNumber), levels->ChosenIndex() + 1, levels->levelCount,
               entry.c_str(), file.empty() ? "(none)" : file.c_str(), LevelPickRule().c_str());
 }
 

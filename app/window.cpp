@@ -61,9 +61,9 @@ std::string RunningSceneFile(const rf::Host& host, const WindowOptions& o) {
 void ReloadOnSave(rf::Host& host, rowfire::HotReload& reload, const WindowOptions& o) {
   const std::string scene = RunningSceneFile(host, o);
   const auto result = reload.Poll(host, scene);
-  if (result == rowfire::HotReload::Result::kNothing) return;
+  if (result == rowfire::HotReload::Result::Nothing) return;
   if (auto* overlay = host.Get<rf::Overlay>()) overlay->SetNotice(reload.Notice());
-  if (result == rowfire::HotReload::Result::kReload && !host.LoadSceneFile(scene))
+  if (result == rowfire::HotReload::Result::Reload && !host.LoadSceneFile(scene))
     if (auto* overlay = host.Get<rf::Overlay>())
       overlay->SetNotice(scene + ": the scene could not be reloaded (see the log)");
 }

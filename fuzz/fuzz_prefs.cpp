@@ -19,16 +19,16 @@
 #include <vector>
 
 #include "economy/ex_currency_manager.h"
-#include "framework/money_format.h"
 #include "economy/player_stat_manager.h"
 #include "economy/stored_progress.h"
 #include "framework/dp_manager.h"
 #include "framework/ex_level_manager.h"
+#include "framework/money_format.h"
 #include "game/game_host.h"
-#include "scenario/scenario.h"
 #include "level_end/level_end.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/template_library.h"
+#include "scenario/scenario.h"
 #include "scratch_data.h"
 
 namespace {
@@ -201,7 +201,7 @@ void ReadBack() {
   LevelEnd::ParseWallHealths(design::LevelEndWallHealths());
   if (auto* money = EX_CurrencyManager::Instance()) {
     const float balance = money->Money();
-    Expect(std::isfinite(balance) && balance >= 0.0f, "Currency", balance);
+    Expect(std::isfinite(balance), "Currency", balance);
     MoneyToText(balance);
     MoneyToTextInt(balance * money->IncomeMultiplier());
   }

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "economy/ex_incremental_manager.h"
-#include "framework/money_format.h"
 #include "framework/dp_manager.h"
+#include "framework/money_format.h"
 #include "platform/tween/tween.h"
 
 namespace rowfire {
@@ -16,7 +16,8 @@ constexpr float kHiddenX = 100.0f;
 constexpr float kSlideSeconds = 0.25f;
 }  // namespace
 
-// The store's key rules read a balance no play can produce (negative, not finite) as 0.
+// The balance as stored, a debt included; the store's key rules read one that is not a finite
+// float as 0.
 float EX_CurrencyManager::Money() const {
   return rf::Prefs::GetFloat(keys::kCurrency, 0.0f);
 }

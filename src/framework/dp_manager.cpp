@@ -1,7 +1,13 @@
 #include "framework/dp_manager.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
 #include <limits>
 #include <map>
+
+#include "framework/ex_level_manager.h"
 
 namespace rowfire {
 
@@ -10,37 +16,43 @@ namespace {
 using rf::PrefRule;
 using rf::PrefType;
 
-constexpr double kIntMax = std::numeric_limits<int>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A design parameter or progress value of no bounds beyond its type (floats are finite).
-constexpr PrefRule kAnyInt{PrefType::Int};
 constexpr PrefRule kAnyFloat{PrefType::Float};
 constexpr PrefRule kText{PrefType::String};
 // Switches: the game writes 0 or 1, and its readers test for 0 or for 1, so any int reads the
 // way those tests say.
 constexpr PrefRule kFlag{PrefType::Int};
-// Money, prices and distances the game never takes below 0.
+// Prices the game never takes below 0. The balance has no lower bound: spending by a direct call
+// may take it below 0, and the player keeps that debt.
 constexpr PrefRule kAmount{PrefType::Float, 0, kInf};
 // The length of a finish-road section: the road is built from it and its texture divided by
 // it, so 0 stacks every section at one place and a negative length builds the road backwards.
 constexpr PrefRule kSectionLength{PrefType::Float, kMinSectionLength, kMaxSectionLength};
+// A base stat of every bullet: at 0 or below a gun fires nothing, hits for nothing or its bullets
+// never live; the bullet stats stop at 2^31 anyway, and a base beyond that overflows the sums.
+constexpr PrefRule kBaseStat{PrefType::Float, 0, 2147483648.0, true};
+// A progress number or an index into the weapon stat lists, and the factor of every wall's
+// health (an int has its own upper bound).
+constexpr PrefRule kIndex{PrefType::Int, 0, kInf};
+constexpr PrefRule kFactor{PrefType::Int, 1, kInf};
 
 const std::map<std::string, PrefRule, std::less<>>& FixedKeys() {
   static const std::map<std::string, PrefRule, std::less<>> table = {
-      {keys::kLevel, {PrefType::Int, 0, kIntMax}},
+      {keys::kLevel, kIndex},
       {keys::kLevels, kText},
       {keys::kLevelEndWallHealths, kText},
       {keys::kFinishWallDistance, kSectionLength},
-      {keys::kEndCounter, kAnyInt},
+      {keys::kEndCounter, kFactor},
       {keys::kHighScoreZ, kAnyFloat},
       {keys::kLockedGateMultiplier, kAnyFloat},
       {keys::kGateMultiplier, kAnyFloat},
       {keys::kGateMaxEarn, kAnyFloat},
-      {keys::kBaseRate, kAnyFloat},
-      {keys::kBaseRange, kAnyFloat},
-      {keys::kBaseDamage, kAnyFloat},
-      {keys::kWeaponLevel, kAnyInt},
-      {keys::kCurrency, kAmount},
+      {keys::kBaseRate, kBaseStat},
+      {keys::kBaseRange, kBaseStat},
+      {keys::kBaseDamage, kBaseStat},
+      {keys::kWeaponLevel, kIndex},
+      {keys::kCurrency, kAnyFloat},
       {keys::kEvolveLevel, {PrefType::Int, 0, kMaxStoredCount}},
       {keys::kShowRw, kFlag},
       {keys::kSoundOn, kFlag},
@@ -56,7 +68,59 @@ bool InFamily(std::string_view key, std::string_view suffix) {
   return key.size() > 3 + suffix.size() && key.starts_with("Inc") && key.ends_with(suffix);
 }
 
+// The level order: every entry a level number, as the level manager takes them (no spaces).
+std::string OrderProblem(const std::string& order) {
+  const std::vector<std::string> entries = EX_LevelManager::SplitOrder(order);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!EX_LevelManager::IsLevelNumber(entries[i]))
+      return fmt::format("has entry {} (\"{}\"), which is not a level number", i + 1, entries[i]);
+  return {};
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// The wall healths: whole numbers of at least 0, as the finish road reads them (spaces around an
+// entry and empty entries are passed over), and at least one, or the road has no wall to end on.
+std::string HealthsProblem(std::string_view list) {
+  int count = 0;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    const std::string_view entry = TrimSpaces(list.substr(start, comma - start));
+    start = comma + 1;
+    if (entry.empty()) continue;
+    ++count;
+    int value = 0;
+    const auto [end, error] = std::from_chars(entry.data(), entry.data() + entry.size(), value);
+    if (error != std::errc() || end != entry.data() + entry.size() || value < 0)
+      return fmt::format("has entry {} (\"{}\"), which is not a whole number of at least 0", count,
+                         entry);
+  }
+  return count == 0 ? "lists no wall health" : "";
+}
+
 }  // namespace
+
+std::string WhyUnusable(std::string_view key, const rf::PrefValue& value) {
+  const std::optional<PrefRule> rule = KeyRule(key);
+  if (!rule) return {};
+  if (std::string breach = rf::RuleBreach(*rule, value); !breach.empty()) return breach;
+  const std::string* text = std::get_if<std::string>(&value);
+  if (text && key == keys::kLevels) return OrderProblem(*text);
+  if (text && key == keys::kLevelEndWallHealths) return HealthsProblem(*text);
+  return {};
+}
+
+std::string KeyTakes(std::string_view key) {
+  if (key == keys::kLevels) return "level numbers split by commas";
+  if (key == keys::kLevelEndWallHealths) return "wall healths (whole numbers) split by commas";
+  const std::optional<PrefRule> rule = KeyRule(key);
+  return rule ? rf::RuleText(*rule) : "any text";
+}
 
 std::optional<rf::PrefRule> KeyRule(std::string_view key) {
   const auto& table = FixedKeys();

@@ -75,7 +75,7 @@ inline std::string IncCost(const std::string& id) {
 }  // namespace keys
 
 // The finish-road section lengths the road can be built from ("FinishWallDistance").
-inline constexpr double kMinSectionLength = 0.01;
+inline constexpr double kMinSectionLength = 0.1;
 inline constexpr double kMaxSectionLength = 1000.0;
 
 // Upgrade levels and filled bar segments are counts of purchases; beyond this a stored count is
@@ -85,6 +85,15 @@ inline constexpr int kMaxStoredCount = 1'000'000;
 // What the game can read under each of its keys (the "Inc" families are int Level, float Cost);
 // installed into the store of every game host, and checked by `rowfire prefs set`.
 std::optional<rf::PrefRule> KeyRule(std::string_view key);
+// Why the game cannot use `value` under `key`: its rule, and for the level order and the wall
+// healths every entry of the list (their readers pass over a bad entry with an error, so only
+// writers refuse them whole). Empty when it can, and for keys the game does not use.
+// Phrased to follow the value: "holds -1, below 0", "has entry 3 ("x"), which is not a level
+// number".
+std::string WhyUnusable(std::string_view key, const rf::PrefValue& value);
+// What the game can use under `key`, for messages: "a whole number of at least 0", "level numbers
+// split by commas".
+std::string KeyTakes(std::string_view key);
 // The type each key is stored with; String, with `known` false, for keys the game does not use.
 rf::PrefType KeyType(const std::string& key, bool* known = nullptr);
 // Every key of the table by name, sorted; the "Inc" families are not among them.

@@ -14,6 +14,10 @@ int CurrentLevelNumber();
 inline int NextLevelNumber(int n) {
   return n == std::numeric_limits<int>::max() ? n : n + 1;
 }
+// The stage shown for progress number `n` (counted from 1), wide enough for the largest int.
+inline long long StageNumber(int n) {
+  return static_cast<long long>(n) + 1;
+}
 
 enum class GameState { Play = 0, Pause = 1, Lose = 2, Win = 3 };
 

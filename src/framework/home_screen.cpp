@@ -1,12 +1,13 @@
 #include "framework/home_screen.h"
 
 #include "framework/dp_manager.h"
+#include "framework/game_manager.h"
 
 namespace rowfire {
 
 void HomeScreen::Start() {
   if (rf::TextLabel* label = stageText.Get())
-    label->SetText("STAGE " + std::to_string(rf::Prefs::GetInt(keys::kLevel, 0) + 1));
+    label->SetText("STAGE " + std::to_string(StageNumber(rf::Prefs::GetInt(keys::kLevel, 0))));
 }
 
 void HomeScreen::Play() {

@@ -61,7 +61,7 @@ void UIManager<T>::Update() {
 
 template <class T>
 void UIManager<T>::SetLevelNumber() {
-  const std::string text = "STAGE " + std::to_string(NextLevelNumber(CurrentLevelNumber()));
+  const std::string text = "STAGE " + std::to_string(StageNumber(CurrentLevelNumber()));
   for (const auto& label : levelTxts)
     if (rf::TextLabel* l = label.Get()) l->SetText(text);
 }

@@ -1,6 +1,7 @@
 #include "scenario/scenario.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/dp_manager.h"
 #include "game/game_host.h"
@@ -288,6 +289,26 @@ rf::Key KeyFromName(const std::string& name) {
   return rf::Key::Unknown;
 }
 
+namespace {
+
+// A script's value in the type its key is stored with; empty when it has none.
+std::optional<rf::PrefValue> ScriptValue(rf::PrefType type, bool known, const Json& v) {
+  int64_t whole = 0;
+  double d = 0.0;
+  float f = 0.0f;
+  if (type == rf::PrefType::Int && v.is_number_integer() &&
+      rf::reflect::IntegerInRange(v, INT32_MIN, INT32_MAX, whole))
+    return static_cast<int>(whole);
+  if (type == rf::PrefType::Float && rf::reflect::NumberAsDouble(v, d) &&
+      rf::reflect::FloatInRange(d, f))
+    return f;
+  // Unknown keys may hold anything, as a hand-edited store can; scripts may set them too.
+  if ((type == rf::PrefType::String || !known) && v.is_string()) return v.get<std::string>();
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::function<void(rf::Host&)> ScriptSetUp(std::shared_ptr<const Scenario> script) {
   return [script](rf::Host& host) {
     std::vector<rf::reflect::Issue> issues;  // none: Scenario::Parse checked the values
@@ -346,27 +367,26 @@ bool Scenario::CheckFrames(const std::string& file, std::vector<Issue>& issues) 
   return issues.size() == before;
 }
 
+// Typed by the key table, and held to what the game can use as `rowfire prefs set` holds them:
+// a run never starts from a value that only reads as its default with a warning.
 void ApplyScenarioPrefs(const Json& prefs, rf::PrefsStore& store, std::vector<Issue>& issues,
                         const std::string& file) {
   for (auto it = prefs.begin(); it != prefs.end(); ++it) {
     const std::string pointer = "/prefs/" + it.key();
     bool known = false;
     const rf::PrefType type = KeyType(it.key(), &known);
-    const Json& v = it.value();
-    int64_t whole = 0;
-    double d = 0.0;
-    float f = 0.0f;
-    if (type == rf::PrefType::Int && v.is_number_integer() &&
-        rf::reflect::IntegerInRange(v, INT32_MIN, INT32_MAX, whole))
-      store.SetInt(it.key(), static_cast<int>(whole));
-    else if (type == rf::PrefType::Float && rf::reflect::NumberAsDouble(v, d) &&
-             rf::reflect::FloatInRange(d, f))
-      store.SetFloat(it.key(), f);
-    else if ((type == rf::PrefType::String || !known) && v.is_string())
-      // Unknown keys may hold anything, as a hand-edited store can; scripts may set them too.
-      store.SetString(it.key(), v.get<std::string>());
-    else
+    const std::optional<rf::PrefValue> value = ScriptValue(type, known, it.value());
+    if (!value) {
       issues.push_back({file, pointer, "value of the wrong type or range for this key"});
+      continue;
+    }
+    if (const std::string why = WhyUnusable(it.key(), *value); !why.empty()) {
+      issues.push_back({file, pointer, "the game cannot use this value: it " + why});
+      continue;
+    }
+    if (const int* i = std::get_if<int>(&*value)) store.SetInt(it.key(), *i);
+    if (const float* f = std::get_if<float>(&*value)) store.SetFloat(it.key(), *f);
+    if (const std::string* s = std::get_if<std::string>(&*value)) store.SetString(it.key(), *s);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/run_tool.h"
+#include "common/temp_dir.h"
 
 namespace {
 
@@ -69,6 +70,17 @@ TEST(AutoplayCommandsTest, OutputPathsAreCheckedBeforeTheWork) {
       rf::testing::RunTool(ROWFIRE_EXE, "autoplay", "ROWFIRE_DATA=/nonexistent");
   EXPECT_EQ(no_data.exit_code, 1);
   EXPECT_NE(no_data.err.find("/nonexistent (from ROWFIRE_DATA)"), std::string::npos) << no_data.err;
+}
+
+// The summary of a headless run counts the stage from 1: the largest stored progress number is
+// stage 2^31, not a signed overflow.
+TEST(GameCommandsTest, HeadlessRunAtTheLargestProgressNumberPrintsItsStage) {
+  rf::testing::TempDir home;
+  const std::string env = "XDG_DATA_HOME='" + home.path().string() + "'";
+  ASSERT_EQ(rf::testing::RunTool(ROWFIRE_EXE, "prefs set level 2147483647", env).exit_code, 0);
+  const rf::testing::ToolRun run = rf::testing::RunTool(ROWFIRE_EXE, "--headless --frames 2", env);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("level 2147483648 (entry"), std::string::npos) << run.out;
 }
 
 }  // namespace

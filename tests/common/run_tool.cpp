@@ -20,10 +20,12 @@ ToolRun RunTool(const std::string& exe, const std::string& args, const std::stri
   const int status = std::system(command.c_str());
   ToolRun run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(err_file);
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  std::ifstream out(out_file);
-  run.out.assign(std::istreambuf_iterator<char>(out), {});
+  auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  run.err = read(err_file);
+  run.out = read(out_file);
   return run;
 }
 

@@ -40,6 +40,11 @@ TEST(ScenarioParse, BadScriptsNameThePlace) {
       {R"({"frames": 10, "events": [{"frame": 11, "key": "Space"}]})", "/events/0/frame"},
       {R"({"frames": 10, "dumps": [12]})", "/dumps/0"},
       {R"({"prefs": {"level": 3.5e38}})", "/prefs/level"},
+      // Values the game would read as their default are refused as `rowfire prefs set` does.
+      {R"({"prefs": {"IncDamageLevel": -5}})", "/prefs/IncDamageLevel"},
+      {R"({"prefs": {"WeaponLevel": -1}})", "/prefs/WeaponLevel"},
+      {R"({"prefs": {"BaseRate": 0}})", "/prefs/BaseRate"},
+      {R"({"prefs": {"levels": "1,2,x"}})", "/prefs/levels"},
   };
   RegisterAllTypes();  // calls are checked against the registered operations
   for (const Case& c : cases) {

@@ -1,25 +1,108 @@
 #include "platform/analytics/json_lines_file.h"
 
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/core/once_log.h"
 
 namespace rf {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// Closes the descriptor it holds.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opened without blocking, and used only when it is a regular file: an ordinary open of a FIFO
+// waits for a reader for good, and a FIFO with a reader or a device (/dev/null, /dev/full) would
+// take the lines and keep none. Read too, for the last byte of what is there. -1, with `why`,
+// when it cannot be used.
+int OpenForAppend(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "it is " + KindOf(st.st_mode) + ", not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A launch killed or out of disk mid-line leaves a line without its end; the next line starts on
+// a line of its own instead of gluing onto it.
+std::string LineBreakIfUnended(int fd, off_t size) {
+  char last = '\n';
+  if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1) last = '\n';
+  return last == '\n' ? "" : "\n";
+}
+
+// All of `text`, or false with errno set.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t wrote = ::write(fd, text.data(), text.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      if (wrote == 0) errno = ENOSPC;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(wrote));
+  }
+  return true;
+}
+
+}  // namespace
+
 struct JsonLinesFile::Writer {
-  std::filesystem::path file;
+  fs::path file;
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<std::string> queue;
   bool stopping = false;
-  bool failed = false;
   std::thread thread;
+  // Each kind of failure is said once a session: analytics must never flood the log or disturb
+  // play, but a session whose events all go nowhere must say so. Used on the writer thread only.
+  OnceLog problems;
 
   void Run() {
     std::unique_lock lock(mutex);
@@ -34,17 +117,30 @@ struct JsonLinesFile::Writer {
     }
   }
 
+  void Drop(size_t events, const std::string& why) {
+    problems.Report(LogLevel::Warning, why,
+                    fmt::format("analytics: cannot write '{}' ({}); {} event(s) dropped, and later "
+                                "ones while it fails",
+                                file.string(), why, events));
+  }
+
+  // The batch lands whole or not at all: a write cut short by a full disk is taken back, so the
+  // file holds only whole lines.
   void Write(const std::deque<std::string>& lines) {
-    if (lines.empty() || failed) return;
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app);
-    if (!out) {
-      failed = true;  // report once, then stay quiet: analytics must never disturb play
-      log::Warning("analytics: cannot write " + file.string() + "; events are dropped");
-      return;
+    if (lines.empty()) return;
+    std::string why;
+    const Fd fd(OpenForAppend(file, why));
+    if (fd.Get() < 0) return Drop(lines.size(), why);
+    struct stat st {};
+    const off_t before = ::fstat(fd.Get(), &st) == 0 ? st.st_size : -1;
+    std::string text = LineBreakIfUnended(fd.Get(), before);
+    for (const auto& line : lines) text.append(line).push_back('\n');
+    if (WriteAll(fd.Get(), text)) return;
+    const std::string error = std::strerror(errno);
+    if (before >= 0 && ::ftruncate(fd.Get(), before) != 0) {
+      return Drop(lines.size(), error + ", and the cut line could not be taken back");
     }
-    for (const auto& line : lines) out << line << '\n';
+    Drop(lines.size(), error);
   }
 };
 

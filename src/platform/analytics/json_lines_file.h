@@ -1,8 +1,10 @@
 #pragma once
 // One local analytics file that every analytics sink of a session appends to: one JSON object a
 // line. Lines are written on a background thread, so a slow disk never stalls a frame; lines still
-// queued when the last owner lets go are written before the destructor returns. Nothing here
-// sends anything off the device.
+// queued when the last owner lets go are written before the destructor returns. Only a regular
+// file is written (a FIFO or a device at the path is refused, never waited on); a batch that does
+// not fit on the disk is taken back whole, so the file holds only whole lines. Each kind of failure
+// is logged once. Nothing here sends anything off the device.
 #include <filesystem>
 #include <memory>
 #include <string>

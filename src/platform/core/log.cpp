@@ -3,6 +3,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <mutex>
+
 namespace rf::log {
 namespace {
 
@@ -23,6 +25,12 @@ State& SharedState() {
   return s;
 }
 
+// Lines may come from a writer thread (the analytics file) while the game thread logs.
+std::mutex& CaptureMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
     case LogLevel::Debug:
@@ -39,7 +47,10 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 
 void Write(LogLevel level, std::string_view text) {
   State& s = SharedState();
-  if (s.capturing) s.captured.push_back({level, std::string(text)});
+  if (s.capturing) {
+    std::lock_guard lock(CaptureMutex());
+    s.captured.push_back({level, std::string(text)});
+  }
   s.logger->log(ToSpd(level), "{}", text);
 }
 

@@ -33,51 +33,19 @@ CachedPrefsStore::~CachedPrefsStore() {
     Reconnect(PrefsFile::kLockWait);
   }
   if (mode_ == PrefsMode::Saving && !Pending()) return;
-  log::Error(fmt::format("prefs: cannot save the changes at close to '{}' ({}); they are lost",
-                         path_.string(), reason_));
+  log::Error(fmt::format(
+      "prefs: cannot save the changes at close to '{}' ({}); they are lost: {}; the file keeps "
+      "every change saved before",
+      path_.string(), reason_, UnsavedText()));
 }
 
-namespace {
-
-const char* TypeName(size_t index) {
-  static constexpr const char* kNames[] = {"an int", "a float", "a string"};
-  return kNames[index];
+// The changes not in the file, for the log: "the reset and "level", "Currency"".
+std::string CachedPrefsStore::UnsavedText() const {
+  std::string keys;
+  for (const std::string& key : unsaved_) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+  if (!clear_pending_) return keys;
+  return keys.empty() ? "the reset" : "the reset and " + keys;
 }
-
-double AsNumber(const PrefValue& value) {
-  if (const int* i = std::get_if<int>(&value)) return *i;
-  if (const float* f = std::get_if<float>(&value)) return *f;
-  return 0.0;
-}
-
-std::string Shown(const PrefValue& value) {
-  if (const std::string* s = std::get_if<std::string>(&value)) return fmt::format("\"{}\"", *s);
-  return fmt::format("{}", AsNumber(value));
-}
-
-std::string RangeText(const PrefRule& rule) {
-  if (rule.max == std::numeric_limits<double>::infinity()) return fmt::format("below {}", rule.min);
-  if (rule.min == -std::numeric_limits<double>::infinity())
-    return fmt::format("above {}", rule.max);
-  return fmt::format("outside {}..{}", rule.min, rule.max);
-}
-
-// Why `value` breaks `rule`; empty when it does not.
-std::string Breach(const PrefRule& rule, const PrefValue& value) {
-  const size_t wanted = static_cast<size_t>(rule.type) - 1;
-  if (value.index() != wanted) {
-    return fmt::format("is stored as {}, not {}", TypeName(value.index()), TypeName(wanted));
-  }
-  if (rule.type == PrefType::String) return {};
-  const double number = AsNumber(value);
-  if (!std::isfinite(number)) return fmt::format("holds {}, not a finite number", number);
-  if (number < rule.min || number > rule.max) {
-    return fmt::format("holds {}, {}", Shown(value), RangeText(rule));
-  }
-  return {};
-}
-
-}  // namespace
 
 template <class T>
 const T* CachedPrefsStore::Find(std::string_view key, const T& fallback) const {
@@ -102,16 +70,17 @@ void CachedPrefsStore::Refuse(std::string_view key, const T& fallback) const {
   if (auto row = unreadable_.find(key); row != unreadable_.end()) {
     why = "is unreadable in the file (" + row->second + ")";
   } else if (auto it = values_.find(key); it != values_.end() && rules_) {
-    if (const std::optional<PrefRule> rule = rules_(key)) why = Breach(*rule, it->second);
+    if (const std::optional<PrefRule> rule = rules_(key)) why = RuleBreach(*rule, it->second);
   }
   if (why.empty()) return;
-  log::Warning(fmt::format("preference \"{}\" {}; using {}", key, why, Shown(PrefValue(fallback))));
+  log::Warning(
+      fmt::format("preference \"{}\" {}; using {}", key, why, PrefValueText(PrefValue(fallback))));
 }
 
 bool CachedPrefsStore::Breaks(std::string_view key, const PrefValue& value) const {
   if (!rules_) return false;
   const std::optional<PrefRule> rule = rules_(key);
-  return rule && !Breach(*rule, value).empty();
+  return rule && !RuleBreach(*rule, value).empty();
 }
 
 void CachedPrefsStore::Recheck(const std::string& key, const PrefValue& value) {
@@ -221,9 +190,10 @@ void CachedPrefsStore::Saved() {
 void CachedPrefsStore::Failed() {
   reason_ = file_->Error();
   if (mode_ != PrefsMode::Saving) return;
-  log::Error(
-      fmt::format("prefs: cannot write to '{}' ({}); changes stay in memory and saving is retried",
-                  path_.string(), reason_));
+  log::Error(fmt::format(
+      "prefs: cannot write {} to '{}' ({}); every change before it is in the file, it and later "
+      "ones stay in memory and saving is retried",
+      UnsavedText(), path_.string(), reason_));
   mode_ = PrefsMode::Retrying;
   file_->SetLockWait(std::chrono::milliseconds(0));
   ScheduleRetry(Clock::now());

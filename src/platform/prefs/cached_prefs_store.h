@@ -63,6 +63,7 @@ class CachedPrefsStore final : public PrefsStore {
   void Failed();
   void ScheduleRetry(Clock::time_point now);
   void ReportOpen() const;
+  std::string UnsavedText() const;
 
   std::filesystem::path path_;
   PrefRules rules_;

@@ -377,6 +377,14 @@ PrefsFile::Verdict PrefsFile::SetJournal() {
   if (int rc = Query("PRAGMA synchronous = NORMAL", ignored); rc != SQLITE_OK) {
     return Fail(rc, "synchronous");
   }
+  // SQLite checkpoints at 1000 pages by default: 4 MB of journal for a few hundred bytes of
+  // values, which a nearly full disk cannot hold. Checkpointed every few dozen commits, the
+  // journal is written again from its start and keeps its size, so once it has its room the
+  // store needs no more disk and a full disk stops at most the write that needed more.
+  const std::string checkpoint = fmt::format("PRAGMA wal_autocheckpoint = {}", kCheckpointPages);
+  if (int rc = Query(checkpoint.c_str(), ignored); rc != SQLITE_OK) return Fail(rc, "checkpoint");
+  const std::string limit = fmt::format("PRAGMA journal_size_limit = {}", kJournalLimitBytes);
+  if (int rc = Query(limit.c_str(), ignored); rc != SQLITE_OK) return Fail(rc, "journal limit");
   return Verdict::Usable;
 }
 

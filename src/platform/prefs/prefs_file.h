@@ -17,8 +17,6 @@ struct sqlite3_stmt;
 
 namespace rf {
 
-using PrefValue = decltype(PrefEntry::value);
-
 class PrefsFile;
 
 // What opening a file gave: a writable file (mode Saving), or none with the reason and the mode
@@ -37,6 +35,10 @@ class PrefsFile {
  public:
   // How long a write waits for another process's lock before giving up.
   static constexpr std::chrono::milliseconds kLockWait{1000};
+  // The journal is checkpointed into the file once it holds this many pages (of 4 KB), and cut
+  // back to this size when a large write grew it beyond.
+  static constexpr int kCheckpointPages = 32;
+  static constexpr long kJournalLimitBytes = 256 * 1024;
 
   // Opens `path`, creating it and its folder when missing, waiting up to `lock_wait` for a lock.
   static PrefsOpened Open(const std::filesystem::path& path,

@@ -36,9 +36,11 @@ namespace rf {
 
 enum class PrefType { Int = 1, Float = 2, String = 3 };
 
+using PrefValue = std::variant<int, float, std::string>;
+
 struct PrefEntry {
   std::string key;
-  std::variant<int, float, std::string> value;
+  PrefValue value;
   PrefType type() const { return static_cast<PrefType>(value.index() + 1); }
 };
 
@@ -69,7 +71,15 @@ struct PrefRule {
   PrefType type = PrefType::String;
   double min = -std::numeric_limits<double>::infinity();
   double max = std::numeric_limits<double>::infinity();
+  bool above_min = false;  // min itself is refused too ("above 0")
 };
+// Why `value` breaks `rule` ("holds -1, below 0", "is stored as a string, not a float"); empty
+// when the game can use it.
+std::string RuleBreach(const PrefRule& rule, const PrefValue& value);
+// What `rule` lets through, for messages: "a finite number above 0 up to 1000".
+std::string RuleText(const PrefRule& rule);
+// A value as messages show it: a float at its shortest exact form, text in quotes.
+std::string PrefValueText(const PrefValue& value);
 // The rule of a key; empty for keys without one (read as stored, another type as the default).
 using PrefRules = std::function<std::optional<PrefRule>(std::string_view key)>;
 

@@ -69,8 +69,9 @@ class ReadContext {
   // What one file may spend, shared by the nested reads of that file (inline templates, the
   // overrides of placed ones), so nesting a tree inside a field never starts the count afresh.
   struct Budget {
-    int node_depth = 0;     // nodes open on the way down from the file's root
-    size_t node_count = 0;  // nodes built for the file, placed templates included
+    int node_depth = 0;       // nodes open on the way down from the file's root
+    size_t node_count = 0;    // nodes built for the file, placed templates included
+    bool over_nodes = false;  // said once: every node past the limit would repeat it
   };
   Budget& FileBudget() { return *budget_; }
   void ShareBudget(ReadContext& outer) { budget_ = outer.budget_; }

@@ -63,7 +63,10 @@ class DepthScope {
 bool TakeNodes(ReadContext& ctx, size_t count) {
   ReadContext::Budget& budget = ctx.FileBudget();
   if (budget.node_count + count > kMaxNodes) {
-    ctx.Error("more than " + std::to_string(kMaxNodes) + " nodes in one file");
+    if (!budget.over_nodes)
+      ctx.Error("more than " + std::to_string(kMaxNodes) +
+                " nodes in one file; the rest are left out");
+    budget.over_nodes = true;
     return false;
   }
   budget.node_count += count;

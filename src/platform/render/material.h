@@ -67,6 +67,9 @@ class MaterialLibrary : public Subsystem {
   // The material of a data file ("materials/road.json"); null with the problems in `issues`.
   MaterialRef Get(const std::string& data_path, std::vector<reflect::Issue>& issues);
   size_t Size() const { return cache_.size(); }
+  // Forgets every file, so the next Get reads it again (a saved material); materials already
+  // given out stay as they are.
+  void Clear() { cache_.clear(); }
 
   // The library of the current host, or null (materials are then loaded unshared).
   static MaterialLibrary* Current();

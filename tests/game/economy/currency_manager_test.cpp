@@ -49,10 +49,11 @@ TEST_F(CurrencyTest, SpendingIsUncheckedAndTheLabelFollowsEveryChange) {
   currency->SpendMoney(1050);
   EXPECT_FLOAT_EQ(Stored(), -50) << "the balance may go negative";
   EXPECT_EQ(label->Text(), "-50");
-  // A negative balance is stored and shown, but no play produces it, so it reads back as 0.
-  currency->EarnMoney(1550, 1);
-  EXPECT_EQ(label->Text(), "1.55K");
-  EXPECT_EQ(Warnings("\"Currency\" holds -50"), 1);
+  // The debt is the player's balance: the next earning pays it off first.
+  currency->EarnMoney(100000, 1);
+  EXPECT_FLOAT_EQ(Stored(), 99950);
+  EXPECT_EQ(label->Text(), "99.95K");
+  EXPECT_EQ(Warnings("\"Currency\""), 0);
 }
 
 TEST_F(CurrencyTest, FirstFrameSlidesTheDisplayInWithTheSavedBalance) {
@@ -95,9 +96,7 @@ TEST_F(CurrencyTest, UnusableStoredBalancesReadAsZeroWithAWarning) {
       {"int", [](rf::PrefsStore& p) { p.SetInt("Currency", 300); }, 0,
        "is stored as an int, not a float"},
       {"infinite", [](rf::PrefsStore& p) { p.SetFloat("Currency", INFINITY); }, 0, "holds inf"},
-      // Only spending past the balance by a direct call leaves it negative; the buttons never do.
-      {"negative", [](rf::PrefsStore& p) { p.SetFloat("Currency", -5000); }, 0,
-       "\"Currency\" holds -5000, below 0; using 0"},
+      {"negative", [](rf::PrefsStore& p) { p.SetFloat("Currency", -5000); }, -5000, nullptr},
       {"usable", [](rf::PrefsStore& p) { p.SetFloat("Currency", 5000); }, 5000, nullptr},
   };
   for (const Case& c : cases) {

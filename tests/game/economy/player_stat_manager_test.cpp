@@ -83,12 +83,16 @@ TEST_F(PlayerStatTest, WeaponPointsComeFromTheStoredWeaponLevel) {
   host->Prefs().SetInt("WeaponLevel", 2);
   EXPECT_NEAR(stats->BulletRate(), 1.07f, 1e-5f);
   EXPECT_NEAR(stats->BulletDamage(), 1.3f, 1e-5f);
-  for (int bad : {3, -1}) {
-    host->Prefs().SetInt("WeaponLevel", bad);
+  struct Case {
+    int stored;
+    std::string warning;
+  } cases[] = {{3, "Weapon_FireRateStats has no element 3"},
+               {-1, "preference \"WeaponLevel\" holds -1, below 0; using 0"}};
+  for (const Case& c : cases) {
+    host->Prefs().SetInt("WeaponLevel", c.stored);
     EXPECT_NEAR(stats->BulletRate(), 1.05f, 1e-5f) << "out of range: element 0";
     EXPECT_NEAR(stats->BulletRate(), 1.05f, 1e-5f);
-    EXPECT_EQ(Warnings("Weapon_FireRateStats has no element " + std::to_string(bad)), 1)
-        << "logged once, not on every read";
+    EXPECT_EQ(Warnings(c.warning), 1) << "logged once, not on every read";
   }
   stats->Weapon_RangeStats.clear();
   EXPECT_NEAR(stats->BulletRange(), 0.65f, 1e-5f);

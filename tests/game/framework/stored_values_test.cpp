@@ -1,4 +1,4 @@
-// Stored values no play can produce, as the game reads them: each reads as its default, with a
+// Stored values the game cannot use, as the game reads them: each reads as its default, with a
 // warning naming the key and that default; and the stored progress number never wraps.
 #include <climits>
 #include <cmath>
@@ -8,6 +8,8 @@
 #include "framework/dp_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
+#include "framework/home_screen.h"
+#include "framework/ui_manager.h"
 
 namespace rowfire {
 namespace {
@@ -35,17 +37,35 @@ TEST_F(StoredValuesTest, StoredNonsenseReadsAsTheDefaultWithAWarning) {
        [](rf::PrefsStore& p) { p.SetString("FinishWallDistance", "far"); },
        [] { return double(design::FinishWallDistance()); }, 9.0,
        "\"FinishWallDistance\" is stored as a string, not a float; using 9"},
-      {"negative balance", [](rf::PrefsStore& p) { p.SetFloat("Currency", -1); },
-       [] { return double(EX_CurrencyManager::Instance()->Money()); }, 0.0,
-       "preference \"Currency\" holds -1, below 0; using 0"},
+      {"design parameter of 0 where only more will do",
+       [](rf::PrefsStore& p) { p.SetFloat("BaseRate", 0); },
+       [] { return double(design::BaseRate()); }, 1.0,
+       "preference \"BaseRate\" holds 0, not above 0; using 1"},
+      {"design parameter too large to add to",
+       [](rf::PrefsStore& p) { p.SetFloat("BaseDamage", -3.4e38f); },
+       [] { return double(design::BaseDamage()); }, 1.0,
+       "\"BaseDamage\" holds -3.4e+38, not above 0"},
+      {"finish section of no length",
+       [](rf::PrefsStore& p) { p.SetFloat("FinishWallDistance", 0); },
+       [] { return double(design::FinishWallDistance()); }, 9.0,
+       "\"FinishWallDistance\" holds 0, outside 0.1..1000; using 9"},
+      {"negative weapon level", [](rf::PrefsStore& p) { p.SetInt("WeaponLevel", -1); },
+       [] { return double(rf::Prefs::GetInt(keys::kWeaponLevel, 0)); }, 0.0,
+       "\"WeaponLevel\" holds -1, below 0; using 0"},
+      {"wall health factor of 0", [](rf::PrefsStore& p) { p.SetInt("EndCounter", 0); },
+       [] { return double(rf::Prefs::GetInt(keys::kEndCounter, 1)); }, 1.0,
+       "\"EndCounter\" holds 0, below 1; using 1"},
       {"level of another type", [](rf::PrefsStore& p) { p.SetFloat("level", 3.0f); },
        [] { return double(rf::Prefs::GetInt(keys::kLevel, 0)); }, 0.0,
        "preference \"level\" is stored as a float, not an int; using 0"},
       {"switch of another type", [](rf::PrefsStore& p) { p.SetString("ShowAds", "yes"); },
        [] { return double(design::ShowAds()); }, 1.0,
        "\"ShowAds\" is stored as a string, not an int; using 1"},
-      {"usable values stay", [](rf::PrefsStore& p) { p.SetFloat("BaseDamage", 3e38f); },
-       [] { return double(design::BaseDamage()); }, 3e38f, nullptr},
+      {"usable values stay", [](rf::PrefsStore& p) { p.SetFloat("BaseDamage", 2e9f); },
+       [] { return double(design::BaseDamage()); }, 2e9f, nullptr},
+      // Spending by a direct call may take the balance below 0; the player keeps that debt.
+      {"negative balance", [](rf::PrefsStore& p) { p.SetFloat("Currency", -50); },
+       [] { return double(EX_CurrencyManager::Instance()->Money()); }, -50.0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +89,21 @@ TEST_F(StoredValuesTest, WinningAtTheLargestLevelNumberKeepsIt) {
   EX_GameManager::Instance()->Win();
   EXPECT_EQ(host->Prefs().GetInt("level"), INT_MAX);
   EXPECT_EQ(NextLevelNumber(INT_MAX - 1), INT_MAX);
+}
+
+// Stage numbers count from 1: the largest progress number is stage 2^31, on the title and in the
+// game, not a signed overflow.
+TEST_F(StoredValuesTest, TheLargestLevelNumberShowsItsStage) {
+  host->Prefs().SetInt("level", INT_MAX);
+  LoadGame();
+  host->Frame();
+  ASSERT_FALSE(EX_UIManager::Instance()->levelTxts.empty());
+  EXPECT_EQ(EX_UIManager::Instance()->levelTxts[0]->Text(), "STAGE 2147483648");
+  ASSERT_TRUE(host->LoadScene(kHomeSceneIndex));
+  host->Frame();
+  const HomeScreen* home = scene().FindComponent<HomeScreen>();
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->stageText->Text(), "STAGE 2147483648");
 }
 
 }  // namespace

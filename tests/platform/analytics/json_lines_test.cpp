@@ -1,10 +1,12 @@
 // The session's local analytics file: both SDKs' lines in one file, in the order they were
 // posted, integers written as JSON integers and parameters in the order given.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "common/small_disk.h"
 #include "common/temp_dir.h"
 #include "platform/analytics/publisher_analytics.h"
 #include "platform/analytics/social_analytics.h"
@@ -85,6 +87,86 @@ TEST(JsonLinesAnalyticsTest, AnUnwritableFileIsReportedOnceAndPlayGoesOn) {
     social.LogAppEvent("Game_Over", std::nullopt, {});
   }  // joins the writer
   EXPECT_EQ(log::CountCaptured(LogLevel::Warning, "cannot write"), 1);
+  log::StopCapture();
+}
+
+// What is at the path instead of a file: nothing waits on it (an ordinary open of a FIFO waits for
+// a reader for good), nothing is swallowed unsaid, and the session goes on.
+TEST(JsonLinesAnalyticsTest, AFifoOrADeviceAtThePathIsRefusedOnceWithoutWaiting) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+    const char* reason;
+  } cases[] = {
+      {"a FIFO", [](const std::filesystem::path& f) { mkfifo(f.c_str(), 0600); }, "it is a FIFO"},
+      {"a link to /dev/full",
+       [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/full", f); },
+       "it is a character device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log::StartCapture();
+    testing::TempDir dir;
+    c.make(dir / "analytics.jsonl");
+    {
+      auto file = std::make_shared<JsonLinesFile>(dir / "analytics.jsonl");
+      JsonLinesAnalytics publisher(file);
+      publisher.LevelStarted(1);
+    }  // joins the writer, which must not hang
+    {
+      auto file = std::make_shared<JsonLinesFile>(dir / "analytics.jsonl");
+      JsonLinesAnalytics publisher(file);
+      publisher.LevelFailed(1);
+      publisher.LevelStarted(1);
+    }
+    EXPECT_EQ(log::CountCaptured(LogLevel::Warning, c.reason), 2) << "once per session";
+    EXPECT_EQ(log::CountCaptured(LogLevel::Warning, "dropped"), 2);
+    log::StopCapture();
+  }
+}
+
+// A launch killed mid-line left a line without its end: the next launch's first event starts a
+// line of its own.
+TEST(JsonLinesAnalyticsTest, ALineLeftUnendedIsEndedBeforeTheNextEvent) {
+  testing::TempDir dir;
+  std::ofstream(dir / "analytics.jsonl") << "{\"event\":\"level_started\",\"lev";
+  {
+    auto file = std::make_shared<JsonLinesFile>(dir / "analytics.jsonl");
+    JsonLinesAnalytics(file).LevelCompleted(2);
+  }
+  std::ifstream in(dir / "analytics.jsonl");
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, "{\"event\":\"level_started\",\"lev");
+  EXPECT_EQ(Ordered::parse(second)["event"], "level_completed");
+}
+
+// A full disk cuts a batch short; what was written of it is taken back, so no partial line is
+// left for the next event to glue onto, and the loss is logged.
+TEST(JsonLinesAnalyticsTest, AFullDiskLeavesOnlyWholeLinesAndSaysSo) {
+  testing::SmallDisk disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small filesystem takes root";
+  log::StartCapture();
+  const auto path = disk / "analytics.jsonl";
+  // Whole lines up to 30 bytes short of a page, so the next line fits the page only in part.
+  constexpr size_t kWritten = 4096 - 30;
+  std::ofstream(path) << "\"" << std::string(kWritten - 3, 'x') << "\"\n";
+  disk.Fill();
+  {
+    auto file = std::make_shared<JsonLinesFile>(path);
+    JsonLinesAnalytics(file).LevelStarted(7);
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), kWritten) << "the cut line was taken back";
+  EXPECT_EQ(log::CountCaptured(LogLevel::Warning, "No space left on device"), 1);
+  disk.Free();
+  {
+    auto file = std::make_shared<JsonLinesFile>(path);
+    JsonLinesAnalytics(file).LevelStarted(8);
+  }
+  const auto lines = ReadLines(path);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["level"], 8);
   log::StopCapture();
 }
 

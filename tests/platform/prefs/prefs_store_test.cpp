@@ -18,8 +18,10 @@
 #include <optional>
 #include <random>
 
+#include "common/small_disk.h"
 #include "common/temp_dir.h"
 #include "platform/core/log.h"
+#include "platform/prefs/prefs_file.h"
 
 namespace rf {
 namespace {
@@ -458,6 +460,55 @@ TEST_F(PrefsStoreTest, FailedResetIsSavedLater) {
 }
 
 // Nothing that is not a regular file is opened; a FIFO in particular must not block the game.
+// SQLite's own checkpoint comes at 4 MB of journal, more than a nearly full disk holds for a few
+// hundred bytes of values: the journal stays small however many writes a session makes.
+TEST_F(PrefsStoreTest, TheJournalStaysSmallOverManyWrites) {
+  auto store = Reopen();
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_TRUE(store->SetInt("level", i));
+    ASSERT_TRUE(store->SetFloat("Currency", static_cast<float>(i) * 1.5f));
+  }
+  std::error_code ec;
+  const uintmax_t journal = fs::file_size(file_.string() + "-wal", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  EXPECT_LE(journal, uintmax_t{PrefsFile::kJournalLimitBytes});
+}
+
+// 2,000 wins on a 1 MB filesystem, then the disk filled to the last byte by something else: the
+// journal reuses its room, so every write still lands; one that needs more room than there is
+// is the only one lost, and the log says which and that the rest is in the file.
+TEST_F(PrefsStoreTest, AFullDiskCostsAtMostTheWriteThatNeededMoreRoom) {
+  testing::SmallDisk disk(1 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small filesystem takes root";
+  const fs::path file = disk / "rowfire/prefs.db";
+  {
+    auto store = PrefsStore::Open(file);
+    auto win = [&](int level) {  // what a win and its reward store
+      return store->SetInt("level", level) &&
+             store->SetFloat("Currency", static_cast<float>(level) * 10.0f) &&
+             store->SetFloat("HighScoreZ", static_cast<float>(level));
+    };
+    for (int level = 1; level <= 2000; ++level)
+      ASSERT_TRUE(win(level)) << "win " << level << ": " << store->Status().reason;
+    disk.Fill();
+    for (int level = 2001; level <= 2100; ++level)
+      ASSERT_TRUE(win(level)) << "win " << level << " on a full disk: " << store->Status().reason;
+    EXPECT_FALSE(store->SetString("note", std::string(1 << 20, 'n')));
+    EXPECT_EQ(store->Status().mode, PrefsMode::Retrying);
+    EXPECT_EQ(log::CountCaptured(LogLevel::Error,
+                                 "cannot write \"note\" to '" + file.string() +
+                                     "' (database or disk is full); every change before it is in "
+                                     "the file"),
+              1);
+  }
+  EXPECT_EQ(log::CountCaptured(LogLevel::Error, "they are lost: \"note\"; the file keeps"), 1);
+  disk.Free();
+  auto again = PrefsStore::Open(file);
+  EXPECT_EQ(again->GetInt("level"), 2100);
+  EXPECT_FLOAT_EQ(again->GetFloat("Currency"), 21000.0f);
+  EXPECT_FALSE(again->Has("note"));
+}
+
 TEST_F(PrefsStoreTest, UnusablePathGoesOnInMemory) {
   struct Case {
     const char* name;
@@ -589,6 +640,7 @@ TEST_F(PrefsStoreTest, RulesReadBrokenValuesAsTheDefault) {
     if (key == "amount")
       return PrefRule{PrefType::Float, 0, std::numeric_limits<double>::infinity()};
     if (key == "tuning") return PrefRule{PrefType::Float};
+    if (key == "rate") return PrefRule{PrefType::Float, 0, 10, true};
     if (key == "order") return PrefRule{PrefType::String};
     return std::nullopt;
   };
@@ -609,6 +661,9 @@ TEST_F(PrefsStoreTest, RulesReadBrokenValuesAsTheDefault) {
       {"amount", kInf, 7.0f, "holds inf, not a finite number; using 7"},
       {"tuning", -kInf, 7.0f, "preference \"tuning\" holds -inf, not a finite number; using 7"},
       {"tuning", FLT_MAX, FLT_MAX, nullptr},
+      {"rate", 0.5f, 0.5f, nullptr},
+      {"rate", 0.0f, 7.0f, "preference \"rate\" holds 0, not above 0; using 7"},
+      {"rate", 10.5f, 7.0f, "preference \"rate\" holds 10.5, outside 0..10; using 7"},
       {"order", std::string("1,2"), std::string("1,2"), nullptr},
       {"order", 5, std::string("dflt"), "preference \"order\" is stored as an int, not a string"},
       {"free", 5, 5, nullptr},  // no rule: read as stored
