@@ -163,6 +163,8 @@ struct GlRenderer::Impl {
       std::vector<Vec3> p, n;
       r.GetMesh()->Blend(r.blendShapeWeights, p, n);
       gl::UpdateVertices(e.gpu, *r.GetMesh(), p, n);
+      stats.counters.bytes_uploaded +=
+          static_cast<int64_t>(p.size() * (2 * sizeof(Vec3) + sizeof(Vec2)));
       e.weights = r.blendShapeWeights;
     }
     return e.gpu;
@@ -307,6 +309,9 @@ struct GlRenderer::Impl {
     stats = {};
     const Vec2 size = display.DrawableSize();
     BuildDrawList(host.GetScene(), size, host.GetTime().time, list);
+    stats.counters = list.counters;
+    stats.build_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!list.view.has_camera && !warned_no_camera) {
       log::Warning("renderer: the scene has no camera; showing a default view");
       warned_no_camera = true;
