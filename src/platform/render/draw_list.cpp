@@ -153,9 +153,15 @@ struct Viewer {
   float height;
 };
 
+// Share of the fog's depth before its end past which it leaves under half a colour step of
+// what it covers (its smoothstep is then above 1 - 3 x 0.025^2).
+constexpr float kFogOpaqueShare = 0.025f;
+
 bool InView(const MeshRenderCache& cache, const Viewer& viewer) {
-  const float distance = glm::distance(cache.centre, viewer.view.eye);
-  if (distance - cache.cull_radius > viewer.view.fog_end) return false;  // wholly in the fog
+  const ViewSetup& v = viewer.view;
+  const float opaque_from = v.fog_end - kFogOpaqueShare * std::max(0.0f, v.fog_end - v.fog_start);
+  const float distance = glm::distance(cache.centre, v.eye);
+  if (distance - cache.cull_radius > opaque_from) return false;  // wholly in the fog
   return !viewer.frustum.Excludes(cache.centre, cache.cull_radius);
 }
 

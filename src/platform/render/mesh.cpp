@@ -300,15 +300,14 @@ void AddDetail(Mesh& m, Mesh coarse, int segments) {
       {std::make_shared<const Mesh>(std::move(coarse)), RadiusForSegments(segments)});
 }
 
-// The round primitives the world is made of, each with coarser versions of half, a third and a
-// sixth of the triangles for when they are small on screen.
+// The round primitives the world is made of, with coarser versions for when they are small on
+// screen: a quarter and a ninth of a sphere's triangles, a third of a cylinder's or capsule's.
+// Each version costs a draw call of its own, so there are few.
 Mesh WithDetail(Mesh m) {
   if (m.name == "sphere")
-    for (int segments : {16, 12, 8}) AddDetail(m, meshes::Sphere(segments / 2, segments), segments);
-  if (m.name == "cylinder")
-    for (int segments : {12, 8}) AddDetail(m, meshes::Cylinder(segments), segments);
-  if (m.name == "capsule")
-    for (int segments : {8, 6}) AddDetail(m, meshes::Capsule(segments / 2, segments), segments);
+    for (int segments : {12, 8}) AddDetail(m, meshes::Sphere(segments / 2, segments), segments);
+  if (m.name == "cylinder") AddDetail(m, meshes::Cylinder(8), 8);
+  if (m.name == "capsule") AddDetail(m, meshes::Capsule(4, 8), 8);
   return m;
 }
 

@@ -159,7 +159,8 @@ TEST_F(DrawListTest, TrailsKeepTheirTimeWindowForgetTeleportsAndCostNothingHeadl
   EXPECT_TRUE(Build().trails.empty());
 }
 
-// The camera of the fixture stands at (0, 5, -8) looking down +z, fog ending at 170.
+// The camera of the fixture stands at (0, 5, -8) looking down +z; its fog runs from 45 to 170
+// and hides all from 166.9 on.
 TEST_F(DrawListTest, OnlyWhatIsInViewAndBeforeTheFogsEndIsSubmitted) {
   auto m = std::make_shared<Material>("M");
   struct Case {
@@ -173,8 +174,8 @@ TEST_F(DrawListTest, OnlyWhatIsInViewAndBeforeTheFogsEndIsSubmitted) {
       {"far to the left", {-80, 0, 20}, false},
       {"far to the right", {80, 0, 20}, false},
       {"high above", {0, 90, 20}, false},
-      {"wholly in the fog", {0, 0, 164}, false},
-      {"reaching out of the fog", {0, 0, 162.5f}, true},  // its centre 170.6 from the eye
+      {"wholly in the fog", {0, 0, 161}, false},
+      {"reaching out of the fog", {0, 0, 159.5f}, true},  // its centre 167.6 from the eye
   };
   for (const Case& c : cases) Add("box", c.at, m)->GetNode()->SetName(c.what);
   const DrawList list = Build();
