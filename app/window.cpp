@@ -131,11 +131,12 @@ class FrameTimes {
         "{:.0f}",
         render_.size(), calls / n, max_calls, instances / n, triangles / n, max_triangles,
         bytes / n / 1024.0, static_cast<double>(max_bytes) / 1024.0, culled / n));
-    // The game's own code is the frame less the 3D pass's GL calls (the draw list stays in).
+    // The frame less the 3D pass's GL calls (the draw list stays in); the overlay's GL calls
+    // are not timed apart and stay in too. Wall time: on a busy machine it runs above the CPU.
     const double submit = (cpu - list) / n;
     rf::log::Info(fmt::format(
         "window: frame split over the last {} frames: game {:.3f} ms (draw list {:.3f} ms), "
-        "gl submit {:.3f} ms, swap {:.3f} ms",
+        "3d gl submit {:.3f} ms, swap {:.3f} ms",
         render_.size(), frame / n - submit, list / n, submit, swap / n));
   }
 
