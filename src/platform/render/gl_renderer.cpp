@@ -206,10 +206,13 @@ struct GlRenderer::Impl {
     glUniformMatrix4fv(sky.At("u_inverse_view_proj"), 1, GL_FALSE, &inv[0][0]);
     glUniform3fv(sky.At("u_horizon"), 1, &list.view.horizon[0]);
     glUniform3fv(sky.At("u_sky"), 1, &list.view.sky[0]);
-    glDisable(GL_DEPTH_TEST);
+    // After the opaque meshes and at the far plane: only the pixels they left empty are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
     ++stats.draw_calls;
   }
 
@@ -324,8 +327,8 @@ struct GlRenderer::Impl {
     glClearColor(list.view.horizon.r, list.view.horizon.g, list.view.horizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Fill(instance_vbo, list.instances);
-    DrawSky();
     DrawMeshes();
+    DrawSky();
     DrawShadows();
     DrawTransparent();
     DrawEffects();
