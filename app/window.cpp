@@ -14,6 +14,7 @@
 #include "platform/overlay/overlay.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/display.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/render_module.h"
 
 namespace rowfire::app {
@@ -68,14 +69,24 @@ void ReloadOnSave(rf::Host& host, rowfire::HotReload& reload, const WindowOption
       overlay->SetNotice(scene + ": the scene could not be reloaded (see the log)");
 }
 
-// The work time of the last frames (game frame, render and swap; not the pacing sleep), logged
-// when the window closes: what the F1 panel shows, in a form a script can read.
+// The work time of the last frames (game frame, render and swap; not the pacing sleep) and what
+// the renderer submitted in them, logged when the window closes: what the F1 panel shows, in a
+// form a script (tools/frame-profile) can read.
 class FrameTimes {
  public:
   static constexpr size_t kKept = 300;
-  void Add(double ms) {
-    if (ms_.size() == kKept) ms_.erase(ms_.begin());
+  // `frame_ms`: the game frame alone (render submit included); `swap_ms`: the buffer swap.
+  void Add(double ms, double frame_ms, double swap_ms, const rf::RenderStats* render) {
+    if (ms_.size() == kKept) {
+      ms_.erase(ms_.begin());
+      frame_ms_.erase(frame_ms_.begin());
+      swap_ms_.erase(swap_ms_.begin());
+      if (!render_.empty()) render_.erase(render_.begin());
+    }
     ms_.push_back(ms);
+    frame_ms_.push_back(frame_ms);
+    swap_ms_.push_back(swap_ms);
+    if (render) render_.push_back(*render);
   }
   void Log() const {
     if (ms_.empty()) return;
@@ -88,10 +99,49 @@ class FrameTimes {
         fmt::format("window: frame time over the last {} frames: mean {:.2f} ms, p95 "
                     "{:.2f} ms, max {:.2f} ms",
                     sorted.size(), sum / sorted.size(), p95, sorted.back()));
+    LogRender();
   }
 
  private:
-  std::vector<double> ms_;
+  void LogRender() const {
+    if (render_.empty()) return;
+    double calls = 0, instances = 0, triangles = 0, bytes = 0, culled = 0, list = 0, cpu = 0;
+    double frame = 0, swap = 0;
+    for (double v : frame_ms_) frame += v;
+    for (double v : swap_ms_) swap += v;
+    int max_calls = 0;
+    int64_t max_triangles = 0, max_bytes = 0;
+    for (const rf::RenderStats& s : render_) {
+      const rf::FrameCounters& c = s.counters;
+      calls += c.draw_calls;
+      instances += c.instances;
+      triangles += static_cast<double>(c.triangles);
+      bytes += static_cast<double>(c.bytes_uploaded);
+      culled += c.culled;
+      list += s.build_ms;
+      cpu += s.cpu_ms;
+      max_calls = std::max(max_calls, c.draw_calls);
+      max_triangles = std::max(max_triangles, c.triangles);
+      max_bytes = std::max(max_bytes, c.bytes_uploaded);
+    }
+    const double n = static_cast<double>(render_.size());
+    rf::log::Info(fmt::format(
+        "window: render per frame over the last {} frames: draw calls {:.1f} (max {}), "
+        "instances {:.0f}, triangles {:.0f} (max {}), uploaded {:.1f} KB (max {:.1f}), culled "
+        "{:.0f}",
+        render_.size(), calls / n, max_calls, instances / n, triangles / n, max_triangles,
+        bytes / n / 1024.0, static_cast<double>(max_bytes) / 1024.0, culled / n));
+    // The frame less the 3D pass's GL calls (the draw list stays in); the overlay's GL calls
+    // are not timed apart and stay in too. Wall time: on a busy machine it runs above the CPU.
+    const double submit = (cpu - list) / n;
+    rf::log::Info(fmt::format(
+        "window: frame split over the last {} frames: game {:.3f} ms (draw list {:.3f} ms), "
+        "3d gl submit {:.3f} ms, swap {:.3f} ms",
+        render_.size(), frame / n - submit, list / n, submit, swap / n));
+  }
+
+  std::vector<double> ms_, frame_ms_, swap_ms_;
+  std::vector<rf::RenderStats> render_;
 };
 
 int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
@@ -108,6 +158,7 @@ int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
     const double elapsed = std::chrono::duration<double>(start - last).count();
     last = start;
     host.Frame(screenshot || o.fixed_step ? 1.0 / 60.0 : elapsed);
+    const auto framed = Clock::now();
     const bool last_frame = frames > 0 && frame >= frames;
     for (; next_shot != o.shots.end() && next_shot->first == frame; ++next_shot)
       if (!WriteScreenshot(display, next_shot->second)) return 2;
@@ -116,7 +167,11 @@ int Loop(rf::Host& host, rf::Display& display, const WindowOptions& o) {
       return WriteScreenshot(display, o.screenshot) ? 0 : 2;
     }
     display.Swap();
-    times.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const auto swapped = Clock::now();
+    using Ms = std::chrono::duration<double, std::milli>;
+    const rf::GlRenderer* renderer = host.Get<rf::GlRenderer>();
+    times.Add(Ms(swapped - start).count(), Ms(framed - start).count(), Ms(swapped - framed).count(),
+              renderer ? &renderer->Stats() : nullptr);
     if (last_frame) break;
     if (reload) ReloadOnSave(host, *reload, o);
     if (!screenshot) Pace(start);

@@ -272,15 +272,18 @@ struct ImGuiDrawer::Impl {
   void DrawDebug(int overlay_calls) {
     Host& host = Host::Current();
     const RenderStats& s = renderer.Stats();
-    char text[512];
-    std::snprintf(text, sizeof(text),
-                  "frame %.2f ms (%.0f fps)\nphysics %.2f ms\nrender %.2f ms\n"
-                  "draw calls %d (+%d overlay)\nbatches %d, instances %d\nparticles %d\n"
-                  "live objects %zu\nnodes %zu, components %zu",
-                  frame_ms, 1000.0 / std::max(frame_ms, 0.01), host.LastPhysicsMs(), s.cpu_ms,
-                  s.draw_calls, overlay_calls, s.batches, s.instances, s.particles,
-                  host.Objects().LiveCount(), host.GetScene().NodeCount(),
-                  host.GetScene().ComponentCount());
+    const FrameCounters& c = s.counters;
+    char text[640];
+    std::snprintf(
+        text, sizeof(text),
+        "frame %.2f ms (%.0f fps)\nphysics %.2f ms\nrender %.2f ms (list %.2f ms)\n"
+        "draw calls %d (+%d overlay)\nbatches %d, instances %d\n"
+        "triangles %lld, culled %d, coarser %d\nuploaded %.1f KB\nparticles %d\n"
+        "live objects %zu\nnodes %zu, components %zu",
+        frame_ms, 1000.0 / std::max(frame_ms, 0.01), host.LastPhysicsMs(), s.cpu_ms, s.build_ms,
+        s.draw_calls, overlay_calls, s.batches, s.instances, static_cast<long long>(c.triangles),
+        c.culled, c.coarser, static_cast<double>(c.bytes_uploaded) / 1024.0, s.particles,
+        host.Objects().LiveCount(), host.GetScene().NodeCount(), host.GetScene().ComponentCount());
     // Whether progress is being saved is what a tester most needs to know when it is not.
     const std::string panel = std::string(text) + "\n" + host.Prefs().Status().Line();
     ImDrawList* fg = ImGui::GetForegroundDrawList();

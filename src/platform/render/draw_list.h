@@ -3,6 +3,8 @@
 // batches that share a mesh and a texture (one instanced draw call each), blob shadows,
 // particles, sprites and trail ribbons. The GL renderer uploads and draws it; tests and the
 // benchmark read the batch counts from it.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,26 @@ struct ViewSetup {
   bool has_camera = false;
 };
 
+// What one frame submits. The draw list fills all but the morph uploads, which the GL renderer
+// adds when it sends blended vertices.
+struct FrameCounters {
+  int draw_calls = 0;
+  int instances = 0;      // mesh instances, shadows not counted
+  int64_t triangles = 0;  // of meshes, shadows, sprites, particles and trails
+  int64_t bytes_uploaded = 0;
+  int culled = 0;   // renderers outside the view or past the fog's end
+  int coarser = 0;  // instances drawn with a coarser version of their mesh
+};
+
+// One opaque batch key: a mesh (at the detail drawn) and a texture path.
+struct BatchKey {
+  const Mesh* mesh = nullptr;
+  const std::string* texture = nullptr;  // never null; the empty string when untextured
+};
+
 struct DrawList {
   ViewSetup view;
+  FrameCounters counters;
   std::vector<InstanceData> instances;
   std::vector<MeshBatch> opaque;
   std::vector<MeshBatch> transparent;  // back to front
@@ -71,13 +91,26 @@ struct DrawList {
   std::vector<ParticleInstance> particles;
   std::vector<TrailVertex> trails;  // triangles
 
+  // Kept from frame to frame so a frame allocates nothing once the scene has settled: the
+  // opaque keys stay in order and a frame only places its instances into them.
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch;
+
+  DrawList();
+  ~DrawList();
+  DrawList(DrawList&&) noexcept;
+  DrawList& operator=(DrawList&&) noexcept;
+
   void Clear();
   // Draw calls this list costs (sky, batches, shadows, particles, trails).
   int DrawCalls() const;
 };
 
 // Fills `out` from the scene's active renderers as seen by the main camera (a default view when
-// the scene has none) on a screen of `screen_size` pixels, at game time `now`.
+// the scene has none) on a screen of `screen_size` pixels, at game time `now`. Renderers whose
+// bounds (with their shadow) lie outside the view or wholly past the fog's end are left out;
+// round meshes small on screen are drawn with a coarser version, switched with some slack so a
+// renderer near a threshold does not flicker between two.
 void BuildDrawList(const Scene& scene, Vec2 screen_size, double now, DrawList& out);
 
 }  // namespace rf

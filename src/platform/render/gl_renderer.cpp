@@ -163,6 +163,8 @@ struct GlRenderer::Impl {
       std::vector<Vec3> p, n;
       r.GetMesh()->Blend(r.blendShapeWeights, p, n);
       gl::UpdateVertices(e.gpu, *r.GetMesh(), p, n);
+      stats.counters.bytes_uploaded +=
+          static_cast<int64_t>(p.size() * (2 * sizeof(Vec3) + sizeof(Vec2)));
       e.weights = r.blendShapeWeights;
     }
     return e.gpu;
@@ -204,10 +206,13 @@ struct GlRenderer::Impl {
     glUniformMatrix4fv(sky.At("u_inverse_view_proj"), 1, GL_FALSE, &inv[0][0]);
     glUniform3fv(sky.At("u_horizon"), 1, &list.view.horizon[0]);
     glUniform3fv(sky.At("u_sky"), 1, &list.view.sky[0]);
-    glDisable(GL_DEPTH_TEST);
+    // After the opaque meshes and at the far plane: only the pixels they left empty are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
     ++stats.draw_calls;
   }
 
@@ -307,6 +312,9 @@ struct GlRenderer::Impl {
     stats = {};
     const Vec2 size = display.DrawableSize();
     BuildDrawList(host.GetScene(), size, host.GetTime().time, list);
+    stats.counters = list.counters;
+    stats.build_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!list.view.has_camera && !warned_no_camera) {
       log::Warning("renderer: the scene has no camera; showing a default view");
       warned_no_camera = true;
@@ -319,8 +327,8 @@ struct GlRenderer::Impl {
     glClearColor(list.view.horizon.r, list.view.horizon.g, list.view.horizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Fill(instance_vbo, list.instances);
-    DrawSky();
     DrawMeshes();
+    DrawSky();
     DrawShadows();
     DrawTransparent();
     DrawEffects();

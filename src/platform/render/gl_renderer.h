@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/render/draw_list.h"
 
 namespace rf {
 
@@ -16,7 +17,9 @@ struct RenderStats {
   int batches = 0;     // instanced mesh batches
   int instances = 0;   // mesh instances drawn
   int particles = 0;
-  double cpu_ms = 0.0;  // gathering and submitting the 3D pass
+  double cpu_ms = 0.0;     // gathering and submitting the 3D pass
+  double build_ms = 0.0;   // of which gathering the draw list
+  FrameCounters counters;  // what the 3D pass submitted, morph vertex uploads included
 };
 
 class GlRenderer : public Subsystem {

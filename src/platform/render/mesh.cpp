@@ -144,6 +144,9 @@ void Mesh::ComputeBounds() {
     bounds_min = glm::min(bounds_min, p);
     bounds_max = glm::max(bounds_max, p);
   }
+  const Vec3 centre = (bounds_min + bounds_max) * 0.5f;
+  bounds_radius = 0.0f;
+  for (const Vec3& p : positions) bounds_radius = std::max(bounds_radius, glm::distance(p, centre));
 }
 
 void Mesh::Blend(const std::vector<float>& weights, std::vector<Vec3>& positions_out,
@@ -282,13 +285,39 @@ Mesh DentedBox(int cells) {
 }  // namespace meshes
 
 namespace {
+
+// The largest on-screen radius at which a round outline of `segments` sides stays within
+// `kOutlinePx` of the true circle: below it the coarser mesh cannot be told from the finer one.
+constexpr float kOutlinePx = 0.6f;
+float RadiusForSegments(int segments) {
+  return kOutlinePx / (1.0f - std::cos(kPi / float(segments)));
+}
+
+void AddDetail(Mesh& m, Mesh coarse, int segments) {
+  coarse.name = m.name;
+  coarse.ComputeBounds();
+  m.lower_detail.push_back(
+      {std::make_shared<const Mesh>(std::move(coarse)), RadiusForSegments(segments)});
+}
+
+// The round primitives the world is made of, with coarser versions for when they are small on
+// screen: a quarter and a ninth of a sphere's triangles, a third of a cylinder's or capsule's.
+// Each version costs a draw call of its own, so there are few.
+Mesh WithDetail(Mesh m) {
+  if (m.name == "sphere")
+    for (int segments : {12, 8}) AddDetail(m, meshes::Sphere(segments / 2, segments), segments);
+  if (m.name == "cylinder") AddDetail(m, meshes::Cylinder(8), 8);
+  if (m.name == "capsule") AddDetail(m, meshes::Capsule(4, 8), 8);
+  return m;
+}
+
 struct LibraryTable {
   std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes;
   LibraryTable() {
     for (Mesh m : {meshes::Box(), meshes::Cylinder(), meshes::Sphere(), meshes::Capsule(),
                    meshes::Plane(), meshes::Wedge(), meshes::DentedBox()}) {
       std::string name = m.name;
-      meshes.emplace(std::move(name), std::make_shared<const Mesh>(std::move(m)));
+      meshes.emplace(std::move(name), std::make_shared<const Mesh>(WithDetail(std::move(m))));
     }
   }
 };

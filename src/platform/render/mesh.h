@@ -23,6 +23,15 @@ struct MorphTarget {
   std::vector<Vec3> delta_normals;
 };
 
+struct Mesh;
+
+// A coarser stand-in for a mesh, drawn while the mesh covers fewer pixels than `below_px` (the
+// radius of its bounding sphere on screen), where the two outlines differ by under a pixel.
+struct MeshDetail {
+  std::shared_ptr<const Mesh> mesh;
+  float below_px = 0.0f;
+};
+
 struct Mesh {
   std::string name;
   std::vector<Vec3> positions;
@@ -32,8 +41,12 @@ struct Mesh {
   std::vector<MorphTarget> targets;
   Vec3 bounds_min{0.0f};
   Vec3 bounds_max{0.0f};
+  float bounds_radius = 0.0f;  // of the sphere around the box centre holding every vertex
+  // Finest first; empty for meshes that have no coarser versions.
+  std::vector<MeshDetail> lower_detail;
 
   size_t VertexCount() const { return positions.size(); }
+  size_t TriangleCount() const { return indices.size() / 3; }
   void ComputeBounds();
   // Positions and normals with the targets blended in; weights are 0..100 per target.
   void Blend(const std::vector<float>& weights, std::vector<Vec3>& positions_out,

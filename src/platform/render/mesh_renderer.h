@@ -10,6 +10,23 @@
 
 namespace rf {
 
+// What the draw list keeps of a renderer from one frame to the next, so that an unmoved renderer
+// costs no bounds, shadow or detail work: good while the node's transform version, the mesh and
+// the light direction it was made for hold. Only the draw list reads or writes it.
+struct MeshRenderCache {
+  uint64_t version = 0;  // 0: never made
+  const Mesh* mesh = nullptr;
+  Vec3 light_direction{0.0f};
+  bool cast_shadow = false;
+  Vec3 centre{0.0f};         // of the sphere around the renderer and its shadow
+  float radius = 0.0f;       // of the renderer alone (what the level of detail goes by)
+  float cull_radius = 0.0f;  // with the shadow blob
+  bool has_shadow = false;
+  Mat4 shadow{1.0f};         // the blob's quad
+  float shadow_fade = 0.0f;  // 0..1: the blob's share of the light's shadow strength
+  uint8_t detail = 0;        // 0: the mesh itself, k: its k-th coarser version
+};
+
 class MeshRenderer : public Component {
  public:
   MeshRef mesh;
@@ -38,6 +55,8 @@ class MeshRenderer : public Component {
   // Clamped to 0..100; an index the mesh does not have is ignored.
   void SetBlendShapeWeight(int index, float weight);
   bool HasBlendedShape() const;
+
+  mutable MeshRenderCache render_cache;
 };
 
 }  // namespace rf

@@ -191,14 +191,23 @@ Node* Node::Root() {
   return n;
 }
 
-Mat4 Node::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), local_position_);
-  m *= glm::mat4_cast(local_rotation_);
-  return glm::scale(m, local_scale_);
+const Mat4& Node::LocalMatrix() const {
+  if (local_matrix_version_ != version_) {
+    Mat4 m = glm::translate(Mat4(1.0f), local_position_);
+    m *= glm::mat4_cast(local_rotation_);
+    local_matrix_ = glm::scale(m, local_scale_);
+    local_matrix_version_ = version_;
+  }
+  return local_matrix_;
 }
 
-Mat4 Node::WorldMatrix() const {
-  return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+const Mat4& Node::WorldMatrix() const {
+  const uint64_t version = TransformVersion();
+  if (world_matrix_version_ != version) {
+    world_matrix_ = parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+    world_matrix_version_ = version;
+  }
+  return world_matrix_;
 }
 
 Vec3 Node::Position() const {

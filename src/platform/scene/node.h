@@ -97,9 +97,11 @@ class Node final : public Object {
     return v;
   }
 
-  // --- transform in the world
-  Mat4 LocalMatrix() const;
-  Mat4 WorldMatrix() const;
+  // --- transform in the world. Both matrices are kept behind the transform version, so asking
+  // again for an unmoved node (the renderer does, for every node, every frame) costs a walk up
+  // the parent chain and no matrix product.
+  const Mat4& LocalMatrix() const;
+  const Mat4& WorldMatrix() const;
   Vec3 Position() const;
   void SetPosition(const Vec3& p);
   Quat Rotation() const;
@@ -158,6 +160,10 @@ class Node final : public Object {
   Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 local_scale_{1.0f};
   uint64_t version_ = ++transform_clock_;
+  mutable Mat4 local_matrix_{1.0f};
+  mutable Mat4 world_matrix_{1.0f};
+  mutable uint64_t local_matrix_version_ = 0;  // 0: never made (versions start at 1)
+  mutable uint64_t world_matrix_version_ = 0;
   static inline uint64_t transform_clock_ = 0;  // one thread; 64 bits never wrap
 };
 

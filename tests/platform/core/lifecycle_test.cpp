@@ -1,6 +1,8 @@
 // Lifecycle order, deferred and delayed destruction, weak handles, and activation.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/recorder.h"
 #include "platform/host.h"
 
@@ -124,6 +126,42 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPose) {
   EXPECT_NEAR(b->LossyScale().x, 1.0f, 1e-4f);
   b->SetParent(nullptr);
   EXPECT_NEAR(glm::distance(b->LocalPosition(), Vec3(1, 2, 3)), 0.0f, 1e-4f);
+}
+
+// World matrices are kept between asks; whatever moves a node, an ancestor or its place in the
+// tree must show in the next ask, for the node and everything under it.
+TEST_F(LifecycleTest, KeptWorldMatricesFollowEveryChangeUpTheChain) {
+  Node* root = scene.CreateNode("Root");
+  Node* mid = scene.CreateNode("Mid", root);
+  Node* leaf = scene.CreateNode("Leaf", mid);
+  Node* other = scene.CreateNode("Other");
+  other->SetPosition({0, 0, 100});
+  leaf->SetLocalPosition({1, 0, 0});
+  auto world_x = [&] { return leaf->WorldMatrix()[3]; };
+  EXPECT_EQ(world_x(), Vec4(1, 0, 0, 1));
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"root moved",
+       [&] {
+         root->SetLocalPosition({10, 0, 0});
+       }},
+      {"mid turned",
+       [&] {
+         mid->SetLocalEuler({0, 90, 0});
+       }},
+      {"root scaled", [&] { root->SetLocalScale(Vec3(2.0f)); }},
+      {"leaf moved",
+       [&] {
+         leaf->SetLocalPosition({0, 3, 0});
+       }},
+      {"mid re-parented", [&] { mid->SetParent(other, /*keep_world=*/false); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    const Mat4 kept = leaf->WorldMatrix();
+    Mat4 fresh = leaf->LocalMatrix();
+    for (const Node* n = leaf->Parent(); n; n = n->Parent()) fresh = n->LocalMatrix() * fresh;
+    EXPECT_EQ(kept, fresh) << what;
+  }
 }
 
 TEST_F(LifecycleTest, CallbacksMayDestroyAndCreateDuringDispatch) {
