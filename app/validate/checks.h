@@ -69,6 +69,7 @@ void CheckUpgradeButtons(const DataFile& file, Report& report);  // scenes: butt
 void CheckSceneFile(const DataFile& file, Report& report);       // scenes: managers in place
 void CheckLevelOrder(const DataSet& data, Report& report);       // scenes: order, finish roads
 void CheckFinishRoads(const DataSet& data, Report& report);      // road sections' walls
+void CheckColliderLayers(const DataSet& data, std::vector<Issue>& issues);  // layer names
 
 // Text helpers for reasons.
 std::string Describe(const rf::Component& component);  // GateBehaviour on "Left"

@@ -126,6 +126,7 @@ Summary ValidateData(rf::Host& host) {
   }
   CheckLevelOrder(data, report);
   CheckFinishRoads(data, report);
+  CheckColliderLayers(data, summary.issues);
   return summary;
 }
 

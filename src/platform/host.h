@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
@@ -31,6 +33,10 @@ class Subsystem {
   virtual void Render() {}                          // step 8
   virtual void BeforeSceneUnload() {}               // a scene load is about to destroy the scene
   virtual void AfterSceneLoad() {}
+  // The "settings" object of a scene file being read (empty when it has none), for the keys this
+  // module owns; problems go to `ctx`. `apply`: the scene is being loaded, not only checked.
+  virtual void ReadSceneSettings(const nlohmann::json& /*settings*/, reflect::ReadContext& /*ctx*/,
+                                 bool /*apply*/) {}
 };
 
 struct HostOptions {

@@ -91,6 +91,7 @@ void ContactTracker::Diff() {
     next_.push_back(c);
   }
   open_.swap(next_);
+  Unindexed();
 }
 
 void ContactTracker::DiffAndDeliver() {
@@ -99,6 +100,7 @@ void ContactTracker::DiffAndDeliver() {
   for (size_t k = 0; k < pending_.size(); ++k) Deliver(pending_[k]);
   delivering_ = false;
   exits_.clear();
+  Unindexed();
 }
 
 void ContactTracker::Deliver(const Pending& p) {
@@ -189,6 +191,38 @@ bool ContactTracker::CallSide(Event event, ColliderKey self_key, ColliderKey oth
   return true;
 }
 
+void ContactTracker::SlotIndex::Build(const std::vector<Contact>& contacts, size_t slots) {
+  begin.assign(slots + 1, 0);
+  for (const Contact& c : contacts) {
+    ++begin[c.a.slot + 1];
+    ++begin[c.b.slot + 1];
+  }
+  for (size_t s = 1; s <= slots; ++s) begin[s] += begin[s - 1];
+  items.resize(begin[slots]);
+  // Each slot's start serves as its cursor, so afterwards begin[s] is where slot s ends and
+  // slot s runs from begin[s - 1]; the lists come out ascending.
+  for (size_t k = 0; k < contacts.size(); ++k) {
+    items[begin[contacts[k].a.slot]++] = uint32_t(k);
+    items[begin[contacts[k].b.slot]++] = uint32_t(k);
+  }
+}
+
+template <class Fn>
+void ContactTracker::SlotIndex::ForEach(uint32_t slot, Fn fn) const {
+  if (size_t(slot) + 1 >= begin.size()) return;
+  for (uint32_t k = slot ? begin[slot - 1] : 0; k < begin[slot]; ++k)
+    if (!fn(items[k])) return;
+}
+
+void ContactTracker::IndexBySlot() {
+  if (indexed_) return;
+  size_t slots = open_count_.size();
+  for (const Contact& c : exits_) slots = std::max<size_t>(slots, std::max(c.a.slot, c.b.slot) + 1);
+  open_by_slot_.Build(open_, slots);
+  exits_by_slot_.Build(exits_, slots);
+  indexed_ = true;
+}
+
 void ContactTracker::Leave(ColliderKey key) {
   ++leaves_;
   auto tell_partner = [&](size_t index, bool in_open) {
@@ -200,18 +234,27 @@ void ContactTracker::Leave(ColliderKey key) {
     c.told = 0;
     if (told && InPlay(directory_.Find(partner))) CallSide(Event::Exit, partner, key);
   };
-  if (key.slot < open_count_.size() && open_count_[key.slot] > 0) {
-    for (size_t k = 0; k < open_.size(); ++k) {
-      if (open_[k].closed || !Involves(open_[k].a, open_[k].b, key)) continue;
+  const bool has_open = key.slot < open_count_.size() && open_count_[key.slot] > 0;
+  if (!has_open && !(delivering_ && !exits_.empty())) return;
+  IndexBySlot();
+  // A callback that clears the contacts ends the walk: the lists no longer describe them.
+  const uint64_t generation = generation_;
+  if (has_open) {
+    open_by_slot_.ForEach(key.slot, [&](uint32_t k) {
+      if (open_[k].closed || !Involves(open_[k].a, open_[k].b, key)) return true;
       open_[k].closed = true;
       Ended(open_[k]);
       tell_partner(k, true);
-    }
+      return generation == generation_;
+    });
+    if (generation != generation_) return;
     open_count_[key.slot] = 0;
   }
   if (!delivering_) return;
-  for (size_t k = 0; k < exits_.size(); ++k)
+  exits_by_slot_.ForEach(key.slot, [&](uint32_t k) {
     if (exits_[k].told && Involves(exits_[k].a, exits_[k].b, key)) tell_partner(k, false);
+    return generation == generation_;
+  });
 }
 
 void ContactTracker::Clear() {
@@ -227,6 +270,7 @@ void ContactTracker::Clear() {
   exits_.clear();
   pending_.clear();
   std::fill(open_count_.begin(), open_count_.end(), 0u);
+  Unindexed();
 }
 
 size_t ContactTracker::OpenCount() const {

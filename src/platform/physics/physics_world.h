@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/physics/collision_layers.h"
 
 namespace rf {
 
@@ -45,6 +46,13 @@ class PhysicsWorld final : public Subsystem {
   void PhysicsStep(float dt) override;
   // Contacts are forgotten without callbacks: the scene's teardown is no contact event.
   void BeforeSceneUnload() override;
+  // settings.physicsLayers: the scene's collision layers (only Default without it).
+  void ReadSceneSettings(const nlohmann::json& settings, reflect::ReadContext& ctx,
+                         bool apply) override;
+
+  // Replaces the layer table; registered colliders find their layers in the new one.
+  void SetLayers(const physics::CollisionLayers& layers);
+  const physics::CollisionLayers& Layers() const;
 
   Vec3 Gravity() const;
   void SetGravity(const Vec3& gravity);
@@ -70,6 +78,7 @@ class PhysicsWorld final : public Subsystem {
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
   void Teleported(Rigidbody& body);
+  void LayerChanged(Collider& collider);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
