@@ -191,35 +191,27 @@ bool ContactTracker::CallSide(Event event, ColliderKey self_key, ColliderKey oth
   return true;
 }
 
-void ContactTracker::SlotIndex::Build(const std::vector<Contact>& contacts, size_t slots) {
-  begin.assign(slots + 1, 0);
-  for (const Contact& c : contacts) {
-    ++begin[c.a.slot + 1];
-    ++begin[c.b.slot + 1];
-  }
-  for (size_t s = 1; s <= slots; ++s) begin[s] += begin[s - 1];
-  items.resize(begin[slots]);
-  // Each slot's start serves as its cursor, so afterwards begin[s] is where slot s ends and
-  // slot s runs from begin[s - 1]; the lists come out ascending.
+// Sorting costs the contacts, not the slots: most steps have far fewer of them.
+void ContactTracker::SlotIndex::Build(const std::vector<Contact>& contacts) {
+  items.clear();
   for (size_t k = 0; k < contacts.size(); ++k) {
-    items[begin[contacts[k].a.slot]++] = uint32_t(k);
-    items[begin[contacts[k].b.slot]++] = uint32_t(k);
+    items.push_back(uint64_t(contacts[k].a.slot) << 32 | k);
+    items.push_back(uint64_t(contacts[k].b.slot) << 32 | k);
   }
+  std::sort(items.begin(), items.end());
 }
 
 template <class Fn>
 void ContactTracker::SlotIndex::ForEach(uint32_t slot, Fn fn) const {
-  if (size_t(slot) + 1 >= begin.size()) return;
-  for (uint32_t k = slot ? begin[slot - 1] : 0; k < begin[slot]; ++k)
-    if (!fn(items[k])) return;
+  auto it = std::lower_bound(items.begin(), items.end(), uint64_t(slot) << 32);
+  for (; it != items.end() && (*it >> 32) == slot; ++it)
+    if (!fn(uint32_t(*it))) return;
 }
 
 void ContactTracker::IndexBySlot() {
   if (indexed_) return;
-  size_t slots = open_count_.size();
-  for (const Contact& c : exits_) slots = std::max<size_t>(slots, std::max(c.a.slot, c.b.slot) + 1);
-  open_by_slot_.Build(open_, slots);
-  exits_by_slot_.Build(exits_, slots);
+  open_by_slot_.Build(open_);
+  exits_by_slot_.Build(exits_);
   indexed_ = true;
 }
 

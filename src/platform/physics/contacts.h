@@ -90,9 +90,9 @@ class ContactTracker {
   // Which contacts of open_ and exits_ name each slot, made when a collider first leaves after
   // they changed: a leaving collider visits its own contacts only.
   struct SlotIndex {
-    std::vector<uint32_t> begin;  // by slot: where its list ends (it starts where the last ends)
-    std::vector<uint32_t> items;  // indices into the contacts, by slot, ascending
-    void Build(const std::vector<Contact>& contacts, size_t slots);
+    // slot << 32 | index into the contacts, sorted: a slot's entries are adjacent and ascending.
+    std::vector<uint64_t> items;
+    void Build(const std::vector<Contact>& contacts);
     template <class Fn>
     void ForEach(uint32_t slot, Fn fn) const;
   };

@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
