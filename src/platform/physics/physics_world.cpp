@@ -42,6 +42,11 @@ bool AlignedBox(const physics::WorldShape& s) {
   return s.kind == physics::ShapeKind::Box && s.aligned;
 }
 
+// What physics::SweptBoundsOf makes of the shape whose bounds these are.
+inline physics::Aabb Swept(const physics::Aabb& bounds, const Vec3& motion) {
+  return {glm::min(bounds.min, bounds.min - motion), glm::max(bounds.max, bounds.max - motion)};
+}
+
 template <class Slot>
 uint32_t TakeSlot(std::vector<Slot>& slots, std::vector<uint32_t>& free) {
   if (free.empty()) {
@@ -123,6 +128,18 @@ struct PhysicsWorld::Impl {
   void QueryStill(const Entry& m, const physics::Aabb& box);
   void QueryMovers(const Entry& q, const physics::Aabb& box);
   uint8_t LayerOf(const Collider& c);
+  // Room in the per-step lists for every registered collider, made as they register (at load)
+  // rather than at the step that first needs it.
+  void ReserveScratch() {
+    const size_t n = colliders.capacity();
+    if (entries.capacity() >= n) return;
+    for (auto* v : {&entries, &query_entries, &still_entries}) v->reserve(n);
+    for (auto* v : {&boxes, &query_boxes, &still_boxes}) v->reserve(n);
+    for (auto* v : {&owners, &meets}) v->reserve(n);
+    flags.reserve(n);
+    entry_layers.reserve(n);
+    free_colliders.reserve(n);
+  }
   void ChooseQueryingLayers();
   // What physics::SweptBoundsAreExact says of the entry's shape and motion.
   static bool AlongOneAxis(const Entry& e) {
@@ -352,8 +369,7 @@ void PhysicsWorld::Impl::Gather() {
       motion = s.has_prev ? shape.center - s.prev_center : bodies[owner].moved;
     s.prev_center = shape.center;
     s.has_prev = true;
-    const physics::Aabb box =
-        motion == Vec3(0.0f) ? cached.bounds : physics::SweptBoundsOf(shape, motion);
+    const physics::Aabb box = motion == Vec3(0.0f) ? cached.bounds : Swept(cached.bounds, motion);
     const uint8_t layer = slot_layers[slot];
     const Entry entry{slot, owner, c->isTrigger, AlignedBox(shape), layer, motion};
     if (owner == kNoBody) {
@@ -551,6 +567,7 @@ void PhysicsWorld::Add(Collider& collider) {
   if (im.sweeps.size() < im.colliders.size()) im.sweeps.resize(im.colliders.size());
   if (im.shapes.size() < im.colliders.size()) im.shapes.resize(im.colliders.size());
   if (im.slot_layers.size() < im.colliders.size()) im.slot_layers.resize(im.colliders.size());
+  im.ReserveScratch();
   im.slot_layers[slot] = im.LayerOf(collider);
   im.colliders[slot] = physics::ColliderRecord{&collider, im.next_serial++};
   im.sweeps[slot] = Impl::Sweep{};
