@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,8 @@ class Workload {
 double AllocationsPerStart(Workload& w, int count) {
   constexpr std::string_view kId = "start.of.a.tween.with.a.forty.char.id.xx";
   static_assert(kId.size() == 40);
+  if (const char* trace = std::getenv("ROWFIRE_TRACE_ALLOCS"))
+    rf::bench::TraceNextAllocations(std::atoi(trace));
   rf::bench::AllocationScope scope;
   for (int i = 0; i < count; ++i) {
     rf::Node* n = w.NodeAt(static_cast<size_t>(i));
