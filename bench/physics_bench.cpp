@@ -1,9 +1,9 @@
 // One physics step of the game's dominant workload (time per iteration = one headless frame with
 // one physics step): N bullets (kinematic body, 0.2 x 0.2 x 0.6 trigger box on a layer that does
-// not meet itself, moved 0.5 along z per step by a component) against 500 static 2 x 2 x 0.3 trigger targets (x in -3..3, z in
-// 5..40), through the real components and contact delivery. The bullets stand as a row of guns
-// firing 20 shots a second leaves them: columns 0.7 apart, 1.5 apart along z, 30 to a column,
-// each going back 45 units (a teleport, not swept) when it has flown them.
+// not meet itself, moved 0.5 along z per step by a component) against 500 static 2 x 2 x 0.3
+// trigger targets (x in -3..3, z in 5..40), through the real components and contact delivery. The
+// bullets stand as a row of guns firing 20 shots a second leaves them: columns 0.7 apart, 1.5 apart
+// along z, 30 to a column, each going back 45 units (a teleport, not swept) when it has flown them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

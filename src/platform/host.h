@@ -5,13 +5,12 @@
 // static cache of the game, so tests can build, run and drop hosts many times in one process.
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/random.h"
 #include "platform/input/input.h"

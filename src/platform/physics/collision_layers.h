@@ -6,11 +6,10 @@
 //   {"names": ["Default", "Bullet", ...], "ignore": [["Bullet", "Bullet"], ...]}
 // Layer 0 is "Default" in every table; a layer meets every layer unless a pair is ignored.
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/reflect/codec_fwd.h"
 

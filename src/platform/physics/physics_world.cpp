@@ -10,8 +10,8 @@
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/physics/body_access.h"
-#include "platform/physics/collision_layers.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/collision_layers.h"
 #include "platform/physics/component_checks.h"
 #include "platform/physics/contacts.h"
 #include "platform/physics/rigidbody.h"
@@ -184,7 +184,7 @@ struct PhysicsWorld::Impl {
     // As BoundsOf and MakeBox / MakeSphere compute them.
     k.offset = pose.rotation * (pose.scale * c.center);
     k.extents = k.shape.kind == physics::ShapeKind::Sphere ? Vec3(k.shape.Radius())
-                                                            : physics::WorldExtents(k.shape);
+                                                           : physics::WorldExtents(k.shape);
     k.bounds = {k.shape.center - k.extents, k.shape.center + k.extents};
   }
   const physics::Pose& BodyPose(BodySlot& b) {
@@ -207,15 +207,15 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> free_bodies;
   std::vector<uint32_t> node_body;  // by node slot: body slot + 1, or 0
   uint32_t next_serial = 1;
-  uint64_t body_epoch = 1;          // counts body registrations and removals
+  uint64_t body_epoch = 1;  // counts body registrations and removals
   physics::CollisionLayers layers;
   // Layers whose colliders only query the grids: none of them meets its own layer or another
   // of these, so no pair between two of them is ever wanted.
   uint32_t querying_layers = 0;
-  std::vector<uint8_t> slot_layers;  // by collider slot
+  std::vector<uint8_t> slot_layers;         // by collider slot
   std::vector<std::string> unknown_layers;  // reported once each
-  physics::TriggerGrid grid;        // movers, built every step
-  physics::TriggerGrid still_grid;  // colliders without a body, over indexed_boxes
+  physics::TriggerGrid grid;                // movers, built every step
+  physics::TriggerGrid still_grid;          // colliders without a body, over indexed_boxes
   physics::ContactTracker contacts;
   physics::SolidWorld solids;
   bool scanned = false;
@@ -224,14 +224,14 @@ struct PhysicsWorld::Impl {
 
   // Scratch of one step, kept for its memory.
   std::vector<physics::SolidPart> parts;
-  std::vector<Entry> entries;        // colliders with a body
+  std::vector<Entry> entries;        // colliders with a body, on layers that meet their own
   std::vector<physics::Aabb> boxes;  // swept bounds, by entry
   std::vector<uint8_t> flags;
-  std::vector<uint8_t> mover_flags;  // all one: every entry of the movers' grid moves
-  std::vector<uint32_t> owners;      // by entry, compact for the pair filter
-  std::vector<uint32_t> meets;       // by entry: the layers its layer meets
-  std::vector<uint8_t> entry_layers; // by entry
-  std::vector<Entry> query_entries;  // movers on querying layers: not in the movers' grid
+  std::vector<uint8_t> mover_flags;   // all one: every entry of the movers' grid moves
+  std::vector<uint32_t> owners;       // by entry, compact for the pair filter
+  std::vector<uint32_t> meets;        // by entry: the layers its layer meets
+  std::vector<uint8_t> entry_layers;  // by entry
+  std::vector<Entry> query_entries;   // movers on querying layers: not in the movers' grid
   std::vector<physics::Aabb> query_boxes;
   std::vector<Entry> still_entries;  // colliders without a body
   std::vector<physics::Aabb> still_boxes;

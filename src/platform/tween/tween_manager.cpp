@@ -18,7 +18,7 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;
 
 constexpr uint32_t kSparePathsPerChunk = 32;  // shakes are a small share of the tweens
-constexpr size_t kShakePoints = 64;          // vibrato x duration of the game's longest shake
+constexpr size_t kShakePoints = 64;           // vibrato x duration of the game's longest shake
 
 uint32_t NextGenerationBase() {
   // Each module starts its generations elsewhere, so a handle kept from an earlier host never

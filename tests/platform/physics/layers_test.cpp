@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "physics_fixture.h"
 #include "platform/physics/collision_layers.h"
 #include "platform/reflect/codec.h"
-#include "physics_fixture.h"
 
 namespace rf::testing {
 namespace {
