@@ -338,8 +338,10 @@ void PhysicsWorld::Impl::Gather() {
   const auto count = static_cast<uint32_t>(colliders.size());
   for (uint32_t slot = 0; slot < count; ++slot) {
     // Colliders and nodes lie all over the heap: ask for them a few slots ahead.
+    // Not a free slot's null: a prefetch of an unmapped address can cost a page walk.
     if (slot + kPrefetchAhead < count)
-      __builtin_prefetch(colliders[slot + kPrefetchAhead].collider);
+      if (const Collider* ahead = colliders[slot + kPrefetchAhead].collider)
+        __builtin_prefetch(ahead);
     if (slot + kPrefetchAhead / 2 < count)
       if (const Collider* next = colliders[slot + kPrefetchAhead / 2].collider)
         __builtin_prefetch(&next->GetNode()->LocalPosition());
