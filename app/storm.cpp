@@ -4,7 +4,8 @@
 // G shooters stand in a row at z = 0, shooter g at x = (g - (G - 1) / 2) * 0.7. By the end of step
 // s (from 0) each has fired floor((s + 1) R / 60) bullets in all, the shots it owes fired at the
 // start of the step at its own position. A bullet is a pooled node with a kinematic body and a
-// 0.2 x 0.2 x 0.6 trigger box, moved 0.5 along +z in every step and recycled after 90 steps.
+// 0.2 x 0.2 x 0.6 trigger box on the collision layer "Bullet", which does not meet itself, moved
+// 0.5 along +z in every step and recycled after 90 steps.
 // Target i is a 2 x 2 x 0.3 trigger box at x = -3 + 6 frac(i * 0.6180339887), y = 0,
 // z = 5 + 35 i / max(T - 1, 1); a bullet entering it counts one hit and is recycled at once.
 #include "app/storm.h"
@@ -101,6 +102,7 @@ class BulletPool {
     auto* box = node->AddComponent<rf::BoxCollider>();
     box->size = kBulletSize;
     box->isTrigger = true;
+    box->SetLayer("Bullet");
     auto* bullet = node->AddComponent<StormBullet>();
     bullet->pool = this;
     return bullet;
@@ -150,6 +152,14 @@ class Target : public rf::Component {
     bullet->Recycle();
   }
 };
+
+rf::physics::CollisionLayers BulletLayers() {
+  rf::physics::CollisionLayers layers;
+  uint8_t bullet = 0;
+  layers.Add("Bullet", &bullet);
+  layers.SetMeets(bullet, bullet, false);
+  return layers;
+}
 
 float ShooterX(int g, int shooters) {
   return (static_cast<float>(g) - static_cast<float>(shooters - 1) / 2.0f) * kShooterSpacing;
@@ -229,6 +239,7 @@ int Storm(const std::vector<std::string>& args) {
   rf::log::SetPrintLevel(rf::LogLevel::Warning);
   rf::Host host;
   rf::PhysicsWorld* world = host.Add(std::make_unique<rf::PhysicsWorld>());
+  world->SetLayers(BulletLayers());
   rf::Scene& scene = host.GetScene();
   StormCounts counts;
   BulletPool pool(scene, counts);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "alloc_counter.h"
 #include "economy/player_stat_manager.h"
@@ -68,6 +69,8 @@ void BM_FinishRoad(benchmark::State& state) {
     auto* game = rowfire::EX_GameManager::Instance();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    if (const char* trace = std::getenv("ROWFIRE_TRACE_ALLOCS"))
+      rf::bench::TraceNextAllocations(std::atoi(trace));
     rf::bench::AllocationScope scope;
     int run = 0;
     while (run < kMaxFrames && game->state != rowfire::GameState::Win) {

@@ -1,9 +1,9 @@
 // One physics step of the game's dominant workload (time per iteration = one headless frame with
-// one physics step): N bullets (kinematic body, 0.2 x 0.2 x 0.6 trigger box, moved 0.5 along z
-// per step by a component) against 500 static 2 x 2 x 0.3 trigger targets (x in -3..3, z in
-// 5..40), through the real components and contact delivery. The bullets stand as a row of guns
-// firing 20 shots a second leaves them: columns 0.7 apart, 1.5 apart along z, 30 to a column,
-// each going back 45 units (a teleport, not swept) when it has flown them.
+// one physics step): N bullets (kinematic body, 0.2 x 0.2 x 0.6 trigger box on a layer that does
+// not meet itself, moved 0.5 along z per step by a component) against 500 static 2 x 2 x 0.3
+// trigger targets (x in -3..3, z in 5..40), through the real components and contact delivery. The
+// bullets stand as a row of guns firing 20 shots a second leaves them: columns 0.7 apart, 1.5 apart
+// along z, 30 to a column, each going back 45 units (a teleport, not swept) when it has flown them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,6 +61,11 @@ void BM_PhysicsStep(benchmark::State& state) {
   const int bullets = static_cast<int>(state.range(0));
   rf::Host host;
   rf::PhysicsWorld* world = host.Add(std::make_unique<rf::PhysicsWorld>());
+  rf::physics::CollisionLayers layers;
+  uint8_t bullet_layer = 0;
+  layers.Add("Bullet", &bullet_layer);
+  layers.SetMeets(bullet_layer, bullet_layer, false);
+  world->SetLayers(layers);
   rf::Scene& scene = host.GetScene();
   for (int i = 0; i < kTargets; ++i) {
     const double f = std::fmod(i * 0.6180339887, 1.0);
@@ -74,6 +79,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     const float x = (float(g) - float(columns - 1) / 2.0f) * 0.7f;
     rf::Node* b =
         TriggerBox(scene, {x, 0, 0.5f + 1.5f * float(k) + 0.5f * float(g % 3)}, {0.2f, 0.2f, 0.6f});
+    b->GetComponent<rf::BoxCollider>()->SetLayer("Bullet");
     b->AddComponent<rf::Rigidbody>()->isKinematic = true;
     b->AddComponent<Flight>();
   }

@@ -41,7 +41,8 @@ void BM_HeadlessMinute(benchmark::State& state) {
     rowfire::AttachScenarioInput(*host, script);
     state.ResumeTiming();
     host->RunFrames(600);  // warm: pools filled, first shots and gates under way
-    if (std::getenv("ROWFIRE_TRACE_ALLOCS")) rf::bench::TraceNextAllocations(40);
+    if (const char* trace = std::getenv("ROWFIRE_TRACE_ALLOCS"))
+      rf::bench::TraceNextAllocations(std::atoi(trace));
     rf::bench::AllocationScope scope;
     host->RunFrames(3000);
     allocs += scope.Count();

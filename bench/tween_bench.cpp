@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -72,9 +74,13 @@ class Workload {
   std::array<float, 64> values_{};
 };
 
-// Starts `count` tweens of three kinds, each with delay, ease, id and a 48-byte callback, then
-// kills them; returns the heap allocations per start.
+// Starts `count` tweens of three kinds, each with delay, ease, a 40-character id and a 48-byte
+// callback, then kills them; returns the heap allocations per start.
 double AllocationsPerStart(Workload& w, int count) {
+  constexpr std::string_view kId = "start.of.a.tween.with.a.forty.char.id.xx";
+  static_assert(kId.size() == 40);
+  if (const char* trace = std::getenv("ROWFIRE_TRACE_ALLOCS"))
+    rf::bench::TraceNextAllocations(std::atoi(trace));
   rf::bench::AllocationScope scope;
   for (int i = 0; i < count; ++i) {
     rf::Node* n = w.NodeAt(static_cast<size_t>(i));
@@ -91,11 +97,11 @@ double AllocationsPerStart(Workload& w, int count) {
         h = rf::Tween::Jump(n, rf::Vec3(0, 0, 5), 2.0f, 1, 0.3f);
         break;
     }
-    h.Ease(rf::Ease::OutBack).Delay(0.1f).Id("start").OnComplete([capture] {
+    h.Ease(rf::Ease::OutBack).Delay(0.1f).Id(kId).OnComplete([capture] {
       benchmark::DoNotOptimize(capture);
     });
   }
-  rf::Tweens::Kill("start");
+  rf::Tweens::Kill(kId);
   return static_cast<double>(scope.Count()) / count;
 }
 

@@ -74,6 +74,7 @@ void CheckFinishRoads(const DataSet& data, Report& report);      // road section
 void CheckPlacement(const DataSet& data, Report& report);        // levels: where, how much
 void CheckScenes(const DataSet& data, Report& report);           // scenes: list, settings, flow
 void CheckTextures(Report& report);                              // every picture decodes
+void CheckColliderLayers(const DataSet& data, std::vector<Issue>& issues);  // layer names
 
 // Text helpers for reasons.
 std::string Describe(const rf::Component& component);  // GateBehaviour on "Left"

@@ -135,6 +135,7 @@ Summary ValidateData(rf::Host& host) {
   CheckPlacement(data, report);
   CheckScenes(data, report);
   CheckTextures(report);
+  CheckColliderLayers(data, summary.issues);
   return summary;
 }
 

@@ -65,6 +65,10 @@ void FinWall::Start() {
   SetWallHealth(_wallHealth);
   // A wall built with no health at all deforms fully at its first hit rather than by infinity.
   _blendshapeincrease = _wallHealth > 0.0f ? kFullDeform / _wallHealth : kFullDeform;
+  // Hits set the weights while the road is under fire: their room is made here.
+  for (const auto& ref : WallRenderers)
+    if (rf::MeshRenderer* renderer = ref.Get())
+      renderer->blendShapeWeights.reserve(static_cast<size_t>(renderer->BlendShapeCount()));
 }
 
 void FinWall::Hit(float damage) {

@@ -74,12 +74,23 @@ Host* Host::CurrentOrNull() {
 
 namespace {
 
-void ReadSceneSettings(const reflect::Json& json, reflect::ReadContext& ctx, SceneSettings& out) {
+using Modules = std::vector<std::unique_ptr<Subsystem>>;
+
+// The modules read their own keys; an absent "settings" is an empty one, so that a scene without
+// them puts every module back to its defaults.
+void ReadModuleSettings(const reflect::Json& settings, reflect::ReadContext& ctx,
+                        const Modules& modules, bool apply) {
+  for (const auto& m : modules) m->ReadSceneSettings(settings, ctx, apply);
+}
+
+void ReadSceneSettings(const reflect::Json& json, reflect::ReadContext& ctx, SceneSettings& out,
+                       const Modules& modules, bool apply) {
   const auto it = json.find("settings");
-  if (it == json.end()) return;
+  if (it == json.end()) return ReadModuleSettings(reflect::Json::object(), ctx, modules, apply);
   reflect::ReadContext::Scope scope(ctx, "settings");
   if (!it->is_object())
     return ctx.Error(std::string("expected an object, found ") + reflect::JsonTypeName(*it));
+  ReadModuleSettings(*it, ctx, modules, apply);
   const auto step = it->find("fixedTimestep");
   if (step == it->end()) return;
   reflect::ReadContext::Scope field(ctx, "fixedTimestep");
@@ -93,13 +104,13 @@ void ReadSceneSettings(const reflect::Json& json, reflect::ReadContext& ctx, Sce
 // issue with the file and its JSON path.
 std::unique_ptr<Node> ReadScene(reflect::TemplateLibrary& templates, const std::string& data_path,
                                 const reflect::Json& json, std::vector<reflect::Issue>& issues,
-                                SceneSettings& settings) {
+                                SceneSettings& settings, const Modules& modules, bool apply) {
   reflect::ReadContext ctx(data_path, issues, &templates);
   if (!json.is_object()) {
     ctx.Error("a scene is a JSON object");
     return nullptr;
   }
-  ReadSceneSettings(json, ctx, settings);
+  ReadSceneSettings(json, ctx, settings, modules, apply);
   return templates.BuildScene(json, ctx);
 }
 
@@ -110,7 +121,8 @@ bool Host::CheckSceneFile(const std::string& data_path, std::vector<reflect::Iss
   reflect::Json json;
   if (!reflect::ParseFile(data_path, json, issues)) return false;
   SceneSettings settings;
-  return ReadScene(*templates_, data_path, json, issues, settings) && issues.size() == before;
+  return ReadScene(*templates_, data_path, json, issues, settings, modules_, false) &&
+         issues.size() == before;
 }
 
 bool Host::LoadSceneFile(const std::string& data_path) {
@@ -124,7 +136,7 @@ bool Host::LoadSceneFile(const std::string& data_path) {
   SceneSettings settings;
   std::unique_ptr<Node> prototype;
   if (reflect::ParseFile(data_path, json, last_issues_))
-    prototype = ReadScene(*templates_, data_path, json, last_issues_, settings);
+    prototype = ReadScene(*templates_, data_path, json, last_issues_, settings, modules_, true);
   if (!prototype || !last_issues_.empty()) {
     for (const auto& issue : last_issues_) log::Error(issue.ToString());
     return false;

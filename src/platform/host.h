@@ -5,6 +5,7 @@
 // static cache of the game, so tests can build, run and drop hosts many times in one process.
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -31,6 +32,10 @@ class Subsystem {
   virtual void Render() {}                          // step 8
   virtual void BeforeSceneUnload() {}               // a scene load is about to destroy the scene
   virtual void AfterSceneLoad() {}
+  // The "settings" object of a scene file being read (empty when it has none), for the keys this
+  // module owns; problems go to `ctx`. `apply`: the scene is being loaded, not only checked.
+  virtual void ReadSceneSettings(const nlohmann::json& /*settings*/, reflect::ReadContext& /*ctx*/,
+                                 bool /*apply*/) {}
 };
 
 struct HostOptions {

@@ -125,7 +125,7 @@ void WeaponController::SetTexture(int level) {
 
 void WeaponController::SetGunColor(const rf::Color& color) {
   for (rf::MeshRenderer* renderer : ActiveRenderers(_currentWeapon.Get())) {
-    renderer->MutableMaterials();
+    for (size_t i = 0; i < renderer->materials.size(); ++i) renderer->MutableMaterial(i);
     for (const rf::MaterialRef& m : renderer->materials) {
       if (!m) continue;
       rf::Tweens::Complete(m);

@@ -259,6 +259,15 @@ def burst(name, start, end, speed, spread):
         "startColor": start, "endColor": end, "playOnAwake": True}]}
 
 
+# Trigger contacts only happen between layers that meet. Bullets pass through each other, and the
+# pieces of a broken crate touch nothing that reacts to them (they still land on the ground).
+PHYSICS_LAYERS = {
+    "names": ["Default", "Bullet", "Debris"],
+    "ignore": [["Bullet", "Bullet"], ["Debris", "Debris"], ["Debris", "Default"],
+               ["Debris", "Bullet"]],
+}
+
+
 # Shown on a win: it bursts when it first activates.
 confetti = {"name": "Confetti", "position": [0, 1.5, 5], "active": False, "children": [
     burst("Warm", "#ffe14d", "#ff4df0", 9, 40), burst("Cool", "#4df0ff", "#7dff4d", 8, 45)]}
@@ -275,7 +284,7 @@ def nice(value):
 WALL_HEALTHS = ",".join(str(nice(4 * 1.55 ** i)) for i in range(24))
 
 scene = {
-    "settings": {"fixedTimestep": 1.0 / 60.0},
+    "settings": {"fixedTimestep": 1.0 / 60.0, "physicsLayers": PHYSICS_LAYERS},
     "nodes": [
         # The developer panel brings its own manager and canvas (tools/content/make_cheat_panel.py).
         {"template": "templates/ui/cheat_panel.json"},

@@ -295,7 +295,8 @@ def shell_pieces(w, h, d, counts):
                 pieces.append(node("Piece%d" % (len(pieces) + 1), pos, scale=size, components=[
                     renderer("box", "crate_piece", shadow=True),
                     {"type": "Rigidbody", "mass": 1, "useGravity": True},
-                    {"type": "BoxCollider", "isTrigger": False, "size": [1, 1, 1]},
+                    {"type": "BoxCollider", "isTrigger": False, "size": [1, 1, 1],
+                     "layer": "Debris"},
                 ]))
     return pieces
 

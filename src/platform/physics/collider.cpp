@@ -14,6 +14,11 @@ Rigidbody* Collider::AttachedRigidbody() const {
   return GetNode() ? GetNode()->GetComponentInParent<Rigidbody>() : nullptr;
 }
 
+void Collider::SetLayer(std::string name) {
+  layer = std::move(name);
+  if (world_) world_->LayerChanged(*this);
+}
+
 void Collider::OnEnable() {
   physics::CheckFinite(*this, "center", center);
   if (kind_ == Kind::Box)

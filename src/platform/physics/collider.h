@@ -3,6 +3,8 @@
 // A trigger collider reports contacts (OnTriggerEnter/Stay/Exit on the components of its node)
 // and never pushes anything; a solid one takes part in the body simulation, and also reports
 // contacts with triggers. The collider is on while the component is enabled on an active node.
+#include <string>
+
 #include "platform/scene/node.h"
 
 namespace rf {
@@ -17,12 +19,16 @@ class Collider : public Component {
   // Editor-set fields.
   Vec3 center{0.0f};  // in the node's local space
   bool isTrigger = false;
+  // A name of the scene's collision layers; empty is Default. Set it before the collider is
+  // enabled, or through SetLayer.
+  std::string layer;
 
   ~Collider() override;
 
   Kind GetKind() const { return kind_; }
   // The body on this node or the nearest ancestor; null for a static collider.
   Rigidbody* AttachedRigidbody() const;
+  void SetLayer(std::string name);
 
   void OnEnable() final;
   void OnDisable() final;

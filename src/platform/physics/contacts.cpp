@@ -91,6 +91,7 @@ void ContactTracker::Diff() {
     next_.push_back(c);
   }
   open_.swap(next_);
+  Unindexed();
 }
 
 void ContactTracker::DiffAndDeliver() {
@@ -99,6 +100,7 @@ void ContactTracker::DiffAndDeliver() {
   for (size_t k = 0; k < pending_.size(); ++k) Deliver(pending_[k]);
   delivering_ = false;
   exits_.clear();
+  Unindexed();
 }
 
 void ContactTracker::Deliver(const Pending& p) {
@@ -189,6 +191,30 @@ bool ContactTracker::CallSide(Event event, ColliderKey self_key, ColliderKey oth
   return true;
 }
 
+// Sorting costs the contacts, not the slots: most steps have far fewer of them.
+void ContactTracker::SlotIndex::Build(const std::vector<Contact>& contacts) {
+  items.clear();
+  for (size_t k = 0; k < contacts.size(); ++k) {
+    items.push_back(uint64_t(contacts[k].a.slot) << 32 | k);
+    items.push_back(uint64_t(contacts[k].b.slot) << 32 | k);
+  }
+  std::sort(items.begin(), items.end());
+}
+
+template <class Fn>
+void ContactTracker::SlotIndex::ForEach(uint32_t slot, Fn fn) const {
+  auto it = std::lower_bound(items.begin(), items.end(), uint64_t(slot) << 32);
+  for (; it != items.end() && (*it >> 32) == slot; ++it)
+    if (!fn(uint32_t(*it))) return;
+}
+
+void ContactTracker::IndexBySlot() {
+  if (indexed_) return;
+  open_by_slot_.Build(open_);
+  exits_by_slot_.Build(exits_);
+  indexed_ = true;
+}
+
 void ContactTracker::Leave(ColliderKey key) {
   ++leaves_;
   auto tell_partner = [&](size_t index, bool in_open) {
@@ -200,18 +226,27 @@ void ContactTracker::Leave(ColliderKey key) {
     c.told = 0;
     if (told && InPlay(directory_.Find(partner))) CallSide(Event::Exit, partner, key);
   };
-  if (key.slot < open_count_.size() && open_count_[key.slot] > 0) {
-    for (size_t k = 0; k < open_.size(); ++k) {
-      if (open_[k].closed || !Involves(open_[k].a, open_[k].b, key)) continue;
+  const bool has_open = key.slot < open_count_.size() && open_count_[key.slot] > 0;
+  if (!has_open && !(delivering_ && !exits_.empty())) return;
+  IndexBySlot();
+  // A callback that clears the contacts ends the walk: the lists no longer describe them.
+  const uint64_t generation = generation_;
+  if (has_open) {
+    open_by_slot_.ForEach(key.slot, [&](uint32_t k) {
+      if (open_[k].closed || !Involves(open_[k].a, open_[k].b, key)) return true;
       open_[k].closed = true;
       Ended(open_[k]);
       tell_partner(k, true);
-    }
+      return generation == generation_;
+    });
+    if (generation != generation_) return;
     open_count_[key.slot] = 0;
   }
   if (!delivering_) return;
-  for (size_t k = 0; k < exits_.size(); ++k)
+  exits_by_slot_.ForEach(key.slot, [&](uint32_t k) {
     if (exits_[k].told && Involves(exits_[k].a, exits_[k].b, key)) tell_partner(k, false);
+    return generation == generation_;
+  });
 }
 
 void ContactTracker::Clear() {
@@ -227,6 +262,7 @@ void ContactTracker::Clear() {
   exits_.clear();
   pending_.clear();
   std::fill(open_count_.begin(), open_count_.end(), 0u);
+  Unindexed();
 }
 
 size_t ContactTracker::OpenCount() const {

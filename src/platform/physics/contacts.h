@@ -87,6 +87,20 @@ class ContactTracker {
   bool BothInPlay(const Contact& c) const;
   void Opened(const Contact& c);
   void Ended(const Contact& c);
+  // Which contacts of open_ and exits_ name each slot, made when a collider first leaves after
+  // they changed: a leaving collider visits its own contacts only.
+  struct SlotIndex {
+    // slot << 32 | index into the contacts, sorted: a slot's entries are adjacent and ascending.
+    std::vector<uint64_t> items;
+    void Build(const std::vector<Contact>& contacts);
+    template <class Fn>
+    void ForEach(uint32_t slot, Fn fn) const;
+  };
+  void IndexBySlot();
+  void Unindexed() {
+    indexed_ = false;
+    ++generation_;
+  }
 
   ColliderDirectory directory_;
   std::vector<Contact> current_;
@@ -97,6 +111,10 @@ class ContactTracker {
   std::vector<Pending> pending_;
   std::vector<uint32_t> open_count_;  // open contacts per slot
   uint64_t leaves_ = 0;               // counts Leave calls, so delivery knows when to look again
+  SlotIndex open_by_slot_;
+  SlotIndex exits_by_slot_;
+  bool indexed_ = false;
+  uint64_t generation_ = 0;  // counts changes of open_ and exits_ that outdate the indices
   bool delivering_ = false;
 };
 

@@ -19,12 +19,14 @@ void RegisterPhysicsTypes() {
       .Field("center", &Collider::center)
       .Field("size", &BoxCollider::size)
       .AtLeast(0)
-      .Field("isTrigger", &Collider::isTrigger);
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("layer", &Collider::layer);
   Registry::Component<SphereCollider>("SphereCollider")
       .Field("center", &Collider::center)
       .Field("radius", &SphereCollider::radius)
       .AtLeast(0)
-      .Field("isTrigger", &Collider::isTrigger);
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("layer", &Collider::layer);
 }
 
 }  // namespace rf

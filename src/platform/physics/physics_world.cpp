@@ -1,19 +1,24 @@
 #include "platform/physics/physics_world.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/physics/body_access.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/collision_layers.h"
 #include "platform/physics/component_checks.h"
 #include "platform/physics/contacts.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/shapes.h"
 #include "platform/physics/solid_world.h"
 #include "platform/physics/trigger_grid.h"
+#include "platform/reflect/codec.h"
 
 namespace rf {
 namespace {
@@ -35,6 +40,11 @@ inline physics::WorldShape ShapeOf(const Collider& c, const physics::Pose& pose)
 
 bool AlignedBox(const physics::WorldShape& s) {
   return s.kind == physics::ShapeKind::Box && s.aligned;
+}
+
+// What physics::SweptBoundsOf makes of the shape whose bounds these are.
+inline physics::Aabb Swept(const physics::Aabb& bounds, const Vec3& motion) {
+  return {glm::min(bounds.min, bounds.min - motion), glm::max(bounds.max, bounds.max - motion)};
 }
 
 template <class Slot>
@@ -70,6 +80,8 @@ struct PhysicsWorld::Impl {
   // dimensions stay as they were: still triggers (gates, walls, crates) skip the pose walk.
   // The owning body depends on the same version (a new parent changes it) and on which bodies
   // are registered.
+  // A node that only translated keeps its shape's offset from the node and its extents, so its
+  // centre and bounds come out exactly as a rebuild would make them.
   struct ShapeCache {
     uint64_t version = 0;  // zero: empty (versions start at one)
     uint64_t body_epoch = 0;
@@ -78,6 +90,8 @@ struct PhysicsWorld::Impl {
     physics::Pose pose;
     physics::WorldShape shape;
     physics::Aabb bounds;
+    Vec3 offset{0.0f};   // shape centre minus node position
+    Vec3 extents{0.0f};  // half size of the bounds
     uint32_t owner = kNoBody;
   };
   // A collider in this step's overlap pass.
@@ -88,6 +102,7 @@ struct PhysicsWorld::Impl {
     uint32_t owner = kNoBody;
     bool trigger = false;
     bool aligned_box = false;  // a box with world-aligned axes
+    uint8_t layer = physics::CollisionLayers::kDefault;
     Vec3 motion{0.0f};
   };
 
@@ -110,6 +125,22 @@ struct PhysicsWorld::Impl {
   void IndexStill();
   void FindOverlaps();
   void AddPairIfTouching(const Entry& a, const Entry& b);
+  void QueryStill(const Entry& m, const physics::Aabb& box);
+  void QueryMovers(const Entry& q, const physics::Aabb& box);
+  uint8_t LayerOf(const Collider& c);
+  // Room in the per-step lists for every registered collider, made as they register (at load)
+  // rather than at the step that first needs it.
+  void ReserveScratch() {
+    const size_t n = colliders.capacity();
+    if (entries.capacity() >= n) return;
+    for (auto* v : {&entries, &query_entries, &still_entries}) v->reserve(n);
+    for (auto* v : {&boxes, &query_boxes, &still_boxes}) v->reserve(n);
+    for (auto* v : {&owners, &meets}) v->reserve(n);
+    flags.reserve(n);
+    entry_layers.reserve(n);
+    free_colliders.reserve(n);
+  }
+  void ChooseQueryingLayers();
   // What physics::SweptBoundsAreExact says of the entry's shape and motion.
   static bool AlongOneAxis(const Entry& e) {
     const Vec3& m = e.motion;
@@ -123,22 +154,38 @@ struct PhysicsWorld::Impl {
     const Vec3 dims = c.GetKind() == Collider::Kind::Sphere
                           ? Vec3(static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f)
                           : static_cast<const BoxCollider&>(c).size;
-    if (k.version == version && k.center == c.center && k.dims == dims) {
-      if (k.body_epoch != body_epoch) {
-        k.owner = OwnerOf(c.GetNode());
-        k.body_epoch = body_epoch;
-      }
-      return k;
+    const bool same_dims = k.center == c.center && k.dims == dims;
+    if (k.version != version || !same_dims) {
+      const physics::Pose pose = physics::WorldPose(*c.GetNode());
+      if (k.version != 0 && same_dims && pose.rotation == k.pose.rotation &&
+          pose.scale == k.pose.scale)
+        Translate(k, pose.position);
+      else
+        Rebuild(k, c, dims, pose);
+      k.version = version;
     }
-    k.version = version;
+    if (k.body_epoch != body_epoch) {
+      k.owner = OwnerOf(c.GetNode());
+      k.body_epoch = body_epoch;
+    }
+    return k;
+  }
+  static void Translate(ShapeCache& k, const Vec3& position) {
+    k.pose.position = position;
+    k.shape.center = position + k.offset;
+    k.bounds = {k.shape.center - k.extents, k.shape.center + k.extents};
+  }
+  static void Rebuild(ShapeCache& k, const Collider& c, const Vec3& dims,
+                      const physics::Pose& pose) {
     k.center = c.center;
     k.dims = dims;
-    k.pose = physics::WorldPose(*c.GetNode());
-    k.shape = ShapeOf(c, k.pose);
-    k.bounds = physics::BoundsOf(k.shape);
-    k.owner = OwnerOf(c.GetNode());
-    k.body_epoch = body_epoch;
-    return k;
+    k.pose = pose;
+    k.shape = ShapeOf(c, pose);
+    // As BoundsOf and MakeBox / MakeSphere compute them.
+    k.offset = pose.rotation * (pose.scale * c.center);
+    k.extents = k.shape.kind == physics::ShapeKind::Sphere ? Vec3(k.shape.Radius())
+                                                           : physics::WorldExtents(k.shape);
+    k.bounds = {k.shape.center - k.extents, k.shape.center + k.extents};
   }
   const physics::Pose& BodyPose(BodySlot& b) {
     const uint64_t version = b.body->GetNode()->TransformVersion();
@@ -160,9 +207,15 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> free_bodies;
   std::vector<uint32_t> node_body;  // by node slot: body slot + 1, or 0
   uint32_t next_serial = 1;
-  uint64_t body_epoch = 1;          // counts body registrations and removals
-  physics::TriggerGrid grid;        // movers, built every step
-  physics::TriggerGrid still_grid;  // colliders without a body, over indexed_boxes
+  uint64_t body_epoch = 1;  // counts body registrations and removals
+  physics::CollisionLayers layers;
+  // Layers whose colliders only query the grids: none of them meets its own layer or another
+  // of these, so no pair between two of them is ever wanted.
+  uint32_t querying_layers = 0;
+  std::vector<uint8_t> slot_layers;         // by collider slot
+  std::vector<std::string> unknown_layers;  // reported once each
+  physics::TriggerGrid grid;                // movers, built every step
+  physics::TriggerGrid still_grid;          // colliders without a body, over indexed_boxes
   physics::ContactTracker contacts;
   physics::SolidWorld solids;
   bool scanned = false;
@@ -171,11 +224,15 @@ struct PhysicsWorld::Impl {
 
   // Scratch of one step, kept for its memory.
   std::vector<physics::SolidPart> parts;
-  std::vector<Entry> entries;        // colliders with a body
+  std::vector<Entry> entries;        // colliders with a body, on layers that meet their own
   std::vector<physics::Aabb> boxes;  // swept bounds, by entry
   std::vector<uint8_t> flags;
-  std::vector<uint8_t> mover_flags;  // all one: every entry of the movers' grid moves
-  std::vector<uint32_t> owners;      // by entry, compact for the pair filter
+  std::vector<uint8_t> mover_flags;   // all one: every entry of the movers' grid moves
+  std::vector<uint32_t> owners;       // by entry, compact for the pair filter
+  std::vector<uint32_t> meets;        // by entry: the layers its layer meets
+  std::vector<uint8_t> entry_layers;  // by entry
+  std::vector<Entry> query_entries;   // movers on querying layers: not in the movers' grid
+  std::vector<physics::Aabb> query_boxes;
   std::vector<Entry> still_entries;  // colliders without a body
   std::vector<physics::Aabb> still_boxes;
   // What still_grid was built from.
@@ -272,13 +329,19 @@ void PhysicsWorld::Impl::Gather() {
   boxes.clear();
   flags.clear();
   owners.clear();
+  meets.clear();
+  entry_layers.clear();
+  query_entries.clear();
+  query_boxes.clear();
   still_entries.clear();
   still_boxes.clear();
   const auto count = static_cast<uint32_t>(colliders.size());
   for (uint32_t slot = 0; slot < count; ++slot) {
     // Colliders and nodes lie all over the heap: ask for them a few slots ahead.
+    // Not a free slot's null: a prefetch of an unmapped address can cost a page walk.
     if (slot + kPrefetchAhead < count)
-      __builtin_prefetch(colliders[slot + kPrefetchAhead].collider);
+      if (const Collider* ahead = colliders[slot + kPrefetchAhead].collider)
+        __builtin_prefetch(ahead);
     if (slot + kPrefetchAhead / 2 < count)
       if (const Collider* next = colliders[slot + kPrefetchAhead / 2].collider)
         __builtin_prefetch(&next->GetNode()->LocalPosition());
@@ -308,17 +371,23 @@ void PhysicsWorld::Impl::Gather() {
       motion = s.has_prev ? shape.center - s.prev_center : bodies[owner].moved;
     s.prev_center = shape.center;
     s.has_prev = true;
-    const physics::Aabb box =
-        motion == Vec3(0.0f) ? cached.bounds : physics::SweptBoundsOf(shape, motion);
+    const physics::Aabb box = motion == Vec3(0.0f) ? cached.bounds : Swept(cached.bounds, motion);
+    const uint8_t layer = slot_layers[slot];
+    const Entry entry{slot, owner, c->isTrigger, AlignedBox(shape), layer, motion};
     if (owner == kNoBody) {
       still_boxes.push_back(box);
-      still_entries.push_back(Entry{slot, owner, c->isTrigger, AlignedBox(shape), motion});
-      continue;
+      still_entries.push_back(entry);
+    } else if ((querying_layers >> layer) & 1u) {
+      query_boxes.push_back(box);
+      query_entries.push_back(entry);
+    } else {
+      boxes.push_back(box);
+      flags.push_back((c->isTrigger ? kTrigger : 0) | kHasBody);
+      owners.push_back(owner);
+      meets.push_back(layers.Mask(layer));
+      entry_layers.push_back(layer);
+      entries.push_back(entry);
     }
-    boxes.push_back(box);
-    flags.push_back((c->isTrigger ? kTrigger : 0) | kHasBody);
-    owners.push_back(owner);
-    entries.push_back(Entry{slot, owner, c->isTrigger, AlignedBox(shape), motion});
   }
 }
 
@@ -342,29 +411,70 @@ void PhysicsWorld::Impl::FindOverlaps() {
   Gather();
   IndexStill();
   contacts.BeginStep();
-  // Two movers: at least one trigger, and never two colliders of the same body.
+  // Two movers: at least one trigger, layers that meet, and never two colliders of the same body.
   if (mover_flags.size() < boxes.size()) mover_flags.resize(boxes.size(), 1);
   grid.FindPairs(
       boxes, mover_flags,
       [&](uint32_t i, uint32_t j) {
-        return (((flags[i] | flags[j]) & kTrigger) != 0) & (owners[i] != owners[j]);
+        return (((flags[i] | flags[j]) & kTrigger) != 0) & (owners[i] != owners[j]) &
+               ((meets[i] >> entry_layers[j]) & 1u);
       },
       [&](uint32_t i, uint32_t j) { AddPairIfTouching(entries[i], entries[j]); });
-  // A mover and a still collider: at least one trigger. The pair keeps the order in which a single
-  // grid over both would have named it (the shape tests are not exactly symmetric in rounding).
-  for (const Entry& m : entries) {
-    still_grid.Query(indexed_boxes, boxes[&m - entries.data()],
-                     [&](uint32_t j, bool j_big, bool m_big) {
-                       const Entry& t = still_entries[j];
-                       if (!m.trigger && !t.trigger) return;
-                       const bool still_first = j_big && (!m_big || t.slot < m.slot);
-                       if (still_first)
-                         AddPairIfTouching(t, m);
-                       else
-                         AddPairIfTouching(m, t);
-                     });
+  for (size_t k = 0; k < entries.size(); ++k) QueryStill(entries[k], boxes[k]);
+  for (size_t k = 0; k < query_entries.size(); ++k) {
+    QueryMovers(query_entries[k], query_boxes[k]);
+    QueryStill(query_entries[k], query_boxes[k]);
   }
   for (BodySlot& b : bodies) b.teleported = false;
+}
+
+// A mover and a still collider: at least one trigger. The pair keeps the order in which a single
+// grid over both would have named it (the shape tests are not exactly symmetric in rounding).
+void PhysicsWorld::Impl::QueryStill(const Entry& m, const physics::Aabb& box) {
+  const uint32_t m_meets = layers.Mask(m.layer);
+  still_grid.Query(indexed_boxes, box, [&](uint32_t j, bool j_big, bool m_big) {
+    const Entry& t = still_entries[j];
+    if ((!m.trigger && !t.trigger) || !((m_meets >> t.layer) & 1u)) return;
+    const bool still_first = j_big && (!m_big || t.slot < m.slot);
+    if (still_first)
+      AddPairIfTouching(t, m);
+    else
+      AddPairIfTouching(m, t);
+  });
+}
+
+// A mover on a querying layer against the movers' grid, in the order the grid would have named
+// the pair had it held both: the one too big for the grid first, else the lower slot.
+void PhysicsWorld::Impl::QueryMovers(const Entry& q, const physics::Aabb& box) {
+  const uint32_t q_meets = layers.Mask(q.layer);
+  grid.Query(boxes, box, [&](uint32_t j, bool j_big, bool q_big) {
+    const Entry& m = entries[j];
+    if ((!q.trigger && !m.trigger) || q.owner == m.owner || !((q_meets >> m.layer) & 1u)) return;
+    const bool mover_first = j_big == q_big ? m.slot < q.slot : j_big;
+    if (mover_first)
+      AddPairIfTouching(m, q);
+    else
+      AddPairIfTouching(q, m);
+  });
+}
+
+uint8_t PhysicsWorld::Impl::LayerOf(const Collider& c) {
+  const int found = layers.Find(c.layer);
+  if (found >= 0) return static_cast<uint8_t>(found);
+  if (std::find(unknown_layers.begin(), unknown_layers.end(), c.layer) == unknown_layers.end()) {
+    unknown_layers.push_back(c.layer);
+    log::Error("Collider on node '" + physics::NodePath(c.GetNode()) + "': unknown layer '" +
+               c.layer + "' (not in the scene's physicsLayers); it stays on Default");
+  }
+  return physics::CollisionLayers::kDefault;
+}
+
+// Greedy, in layer order: a layer queries when it meets neither itself nor a layer that queries.
+void PhysicsWorld::Impl::ChooseQueryingLayers() {
+  querying_layers = 0;
+  const auto count = static_cast<uint8_t>(layers.Names().size());
+  for (uint8_t l = 0; l < count; ++l)
+    if ((layers.Mask(l) & (querying_layers | (1u << l))) == 0) querying_layers |= 1u << l;
 }
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
@@ -399,6 +509,33 @@ void PhysicsWorld::BeforeSceneUnload() {
   impl_->contacts.Clear();
 }
 
+void PhysicsWorld::ReadSceneSettings(const nlohmann::json& settings, reflect::ReadContext& ctx,
+                                     bool apply) {
+  physics::CollisionLayers layers;
+  if (const auto it = settings.find("physicsLayers"); it != settings.end()) {
+    reflect::ReadContext::Scope scope(ctx, "physicsLayers");
+    physics::ReadCollisionLayers(*it, ctx, layers);
+  }
+  if (apply) SetLayers(layers);
+}
+
+void PhysicsWorld::SetLayers(const physics::CollisionLayers& layers) {
+  Impl& im = *impl_;
+  im.layers = layers;
+  im.unknown_layers.clear();
+  im.ChooseQueryingLayers();
+  for (uint32_t slot = 0; slot < im.colliders.size(); ++slot)
+    if (const Collider* c = im.colliders[slot].collider) im.slot_layers[slot] = im.LayerOf(*c);
+}
+
+const physics::CollisionLayers& PhysicsWorld::Layers() const {
+  return impl_->layers;
+}
+
+void PhysicsWorld::LayerChanged(Collider& collider) {
+  if (collider.world_ == this) impl_->slot_layers[collider.slot_] = impl_->LayerOf(collider);
+}
+
 Vec3 PhysicsWorld::Gravity() const {
   return impl_->solids.Gravity();
 }
@@ -431,6 +568,9 @@ void PhysicsWorld::Add(Collider& collider) {
   const uint32_t slot = TakeSlot(im.colliders, im.free_colliders);
   if (im.sweeps.size() < im.colliders.size()) im.sweeps.resize(im.colliders.size());
   if (im.shapes.size() < im.colliders.size()) im.shapes.resize(im.colliders.size());
+  if (im.slot_layers.size() < im.colliders.size()) im.slot_layers.resize(im.colliders.size());
+  im.ReserveScratch();
+  im.slot_layers[slot] = im.LayerOf(collider);
   im.colliders[slot] = physics::ColliderRecord{&collider, im.next_serial++};
   im.sweeps[slot] = Impl::Sweep{};
   im.shapes[slot] = Impl::ShapeCache{};

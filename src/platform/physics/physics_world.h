@@ -9,8 +9,10 @@
 //      its body's own motion, and Rigidbody::SetPosition is a teleport that does not sweep;
 //   4. delivery: the buffered enter / stay / exit contacts go to the components of each
 //      collider's own node, in the order of the colliders' registration.
-// Pair rule: a pair is reported when at least one collider is a trigger and at least one side has
-// a body on its node or an ancestor; two colliders of the same body never pair. A collider that
+// Pair rule: a pair is reported when at least one collider is a trigger, at least one side has a
+// body on its node or an ancestor and their collision layers meet; two colliders of the same body
+// never pair. Colliders with a body on a layer that meets nothing of its own kind (bullets) are
+// kept out of the movers' grid and only ask it and the still grid about themselves. A collider that
 // leaves (disabled, deactivated, destroyed) ends its contacts at once: each partner that was told
 // of the contact gets its exit then, and the leaving collider's node hears nothing more. A node
 // deactivated or destroyed in a callback gets no further callbacks in that step. Colliders and
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/physics/collision_layers.h"
 
 namespace rf {
 
@@ -45,6 +48,13 @@ class PhysicsWorld final : public Subsystem {
   void PhysicsStep(float dt) override;
   // Contacts are forgotten without callbacks: the scene's teardown is no contact event.
   void BeforeSceneUnload() override;
+  // settings.physicsLayers: the scene's collision layers (only Default without it).
+  void ReadSceneSettings(const nlohmann::json& settings, reflect::ReadContext& ctx,
+                         bool apply) override;
+
+  // Replaces the layer table; registered colliders find their layers in the new one.
+  void SetLayers(const physics::CollisionLayers& layers);
+  const physics::CollisionLayers& Layers() const;
 
   Vec3 Gravity() const;
   void SetGravity(const Vec3& gravity);
@@ -70,6 +80,7 @@ class PhysicsWorld final : public Subsystem {
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
   void Teleported(Rigidbody& body);
+  void LayerChanged(Collider& collider);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -44,16 +44,16 @@ void TriggerGrid::ForEachBucketOf(uint32_t box, Fn fn) const {
 
 void TriggerGrid::Index(const std::vector<Aabb>& boxes) {
   if (no_movers_.size() < boxes.size()) no_movers_.resize(boxes.size(), 0);
-  indexed_bounds_ = boxes.empty() ? Aabb{} : boxes.front();
-  for (const Aabb& b : boxes) {
-    indexed_bounds_.min = glm::min(indexed_bounds_.min, b.min);
-    indexed_bounds_.max = glm::max(indexed_bounds_.max, b.max);
-  }
   Build(boxes, no_movers_);
 }
 
 void TriggerGrid::Build(const std::vector<Aabb>& boxes, const std::vector<uint8_t>& movers) {
   const auto n = static_cast<uint32_t>(boxes.size());
+  indexed_bounds_ = boxes.empty() ? Aabb{} : boxes.front();
+  for (const Aabb& b : boxes) {
+    indexed_bounds_.min = glm::min(indexed_bounds_.min, b.min);
+    indexed_bounds_.max = glm::max(indexed_bounds_.max, b.max);
+  }
   ranges_.resize(n);
   big_.clear();
   int64_t cells = 0;

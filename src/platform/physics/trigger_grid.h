@@ -31,6 +31,7 @@ class TriggerGrid {
   // The other use: a set of still boxes indexed once (Index) and kept while it does not change,
   // which moving boxes then ask about (Query). found(j, j_big, box_big) is called once for every
   // indexed box j overlapping `box`; the flags tell which of the two were too big for the grid.
+  // Query also asks the boxes of the last FindPairs (`indexed` is then its `boxes`).
   void Index(const std::vector<Aabb>& boxes);
   template <class Found>
   void Query(const std::vector<Aabb>& indexed, const Aabb& box, Found found) const;
@@ -88,7 +89,7 @@ class TriggerGrid {
   uint64_t build_ = 0;
   std::vector<uint32_t> entries_;
   std::vector<uint8_t> no_movers_;  // all zero: what Index() builds from
-  Aabb indexed_bounds_;             // around every indexed box: most queries stop at it
+  Aabb indexed_bounds_;             // around every box of the last build: most queries stop at it
 };
 
 template <class Wanted, class Found>

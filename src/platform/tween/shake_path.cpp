@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <locale>
 #include <sstream>
+#include <string_view>
 
 namespace rf {
 namespace {
@@ -13,10 +15,55 @@ namespace {
 // to 52 where 50 x 1.06 makes 53; the shortest decimal form of the float, read as a double, is
 // 1.06 again.
 // (fmt finds the digits; the browser build's C++ library has no floating-point to_chars.)
+// Shortest forms have at most 9 significant digits, so the digits make an exact integer and one
+// division or multiplication by an exact power of ten rounds it as a parser would; only forms
+// outside that (huge exponents) take the stream, which allocates.
+bool ParseShortest(std::string_view text, double& out) {
+  size_t i = 0;
+  const bool negative = i < text.size() && text[i] == '-';
+  i += negative;
+  uint64_t digits = 0;
+  int scale = 0, count = 0;
+  bool fraction = false;
+  for (; i < text.size() && text[i] != 'e'; ++i) {
+    if (text[i] == '.') {
+      fraction = true;
+      continue;
+    }
+    if (text[i] < '0' || text[i] > '9' || ++count > 17) return false;
+    digits = digits * 10 + uint64_t(text[i] - '0');
+    scale -= fraction;
+  }
+  if (i < text.size()) {  // the exponent
+    int exponent = 0;
+    const bool signed_exponent = i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+');
+    const bool down = signed_exponent && text[i + 1] == '-';
+    if (i + 1 + signed_exponent >= text.size()) return false;
+    for (size_t k = i + 1 + signed_exponent; k < text.size(); ++k) {
+      if (text[k] < '0' || text[k] > '9') return false;
+      exponent = exponent * 10 + (text[k] - '0');
+      if (exponent > 400) return false;
+    }
+    scale += down ? -exponent : exponent;
+  }
+  constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (count == 0 || scale < -22 || scale > 22 || digits > (uint64_t(1) << 53)) return false;
+  const double m = static_cast<double>(digits);
+  out = scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
+  if (negative) out = -out;
+  return true;
+}
+
 double AsWritten(float value) {
+  char buffer[64];
+  const auto end = fmt::format_to_n(buffer, sizeof buffer, "{}", value);
+  double out = value;
+  if (end.size < sizeof buffer && ParseShortest(std::string_view(buffer, end.size), out))
+    return out;
   std::istringstream text(fmt::format("{}", value));
   text.imbue(std::locale::classic());
-  double out = value;
   return text >> out ? out : double(value);
 }
 }  // namespace

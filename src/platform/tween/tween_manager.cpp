@@ -17,6 +17,9 @@ namespace {
 // exact multiples (6 x 1/60 s vs 0.1 s).
 constexpr double kTimeEpsilon = 1e-5;
 
+constexpr uint32_t kSparePathsPerChunk = 32;  // shakes are a small share of the tweens
+constexpr size_t kShakePoints = 64;           // vibrato x duration of the game's longest shake
+
 uint32_t NextGenerationBase() {
   // Each module starts its generations elsewhere, so a handle kept from an earlier host never
   // resolves in a later one.
@@ -134,6 +137,15 @@ void TweenManager::Grow() {
   chunks_.push_back(std::move(chunk));
   // Highest first, so the lowest slot is taken next and the pool fills in order.
   for (uint32_t i = kChunkSize; i-- > 0;) free_.push_back(first + i);
+  // Shake paths come with the records, room for a typical shake's points included, so that a
+  // shake started in a warm pool finds one ready.
+  spare_shakes_.reserve(PoolCapacity());
+  for (uint32_t i = 0; i < kSparePathsPerChunk; ++i) {
+    auto path = std::make_unique<ShakePath>();
+    path->offsets.reserve(kShakePoints);
+    path->ends.reserve(kShakePoints);
+    spare_shakes_.push_back(std::move(path));
+  }
 }
 
 TweenManager::SlotRef TweenManager::Allocate(TweenKind kind, TweenTarget target, float duration) {

@@ -2,9 +2,11 @@
 // Inside the tween module: the pooled tween records and the property math of each tween kind.
 // Hot data (read every frame) and cold data (callbacks, ids, shake paths) live in separate arrays
 // so the per-frame walk touches as little memory as possible.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/tween/shake_path.h"
 #include "platform/tween/tween_manager.h"
@@ -12,6 +14,30 @@
 namespace rf::tween_detail {
 
 enum class IdKind : unsigned char { None, String, Int };
+
+// A string id kept in the record itself up to kInline characters (the game's ids are far
+// shorter), so that naming a tween in a warm pool allocates nothing; longer ones use the heap.
+class InlineId {
+ public:
+  static constexpr size_t kInline = 62;
+  void assign(std::string_view id) {
+    size_ = static_cast<uint32_t>(id.size());
+    if (id.size() <= kInline)
+      std::copy(id.begin(), id.end(), chars_.begin());
+    else
+      long_.assign(id);
+  }
+  void clear() { size_ = 0; }
+  std::string_view view() const {
+    return size_ <= kInline ? std::string_view(chars_.data(), size_) : std::string_view(long_);
+  }
+  bool operator==(std::string_view other) const { return view() == other; }
+
+ private:
+  uint32_t size_ = 0;
+  std::array<char, kInline> chars_{};
+  std::string long_;
+};
 
 struct HotRecord {
   uint32_t generation = 0;
@@ -45,7 +71,7 @@ struct ColdRecord {
   TweenCallback on_complete;
   ValueGetter getter;
   ValueSetter setter;
-  std::string id;
+  InlineId id;
   std::unique_ptr<ShakePath> shake;
 };
 

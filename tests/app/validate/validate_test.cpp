@@ -1030,6 +1030,34 @@ TEST(ValidateTest, ScenesTheGameCannotRunAreReported) {
        [&](const ShippedCopy& data) {
          data.Write("textures/broken.png", Json("not a picture"));
          return Expected{"textures/broken.png", "", "the picture does not decode"};
+
+TEST(ValidateTest, CollidersUseTheLayersTheScenesDeclare) {
+  ExpectReported({
+      {"a collider names a layer that no scene declares",
+       [](const ShippedCopy& data) {
+         std::string pointer;
+         data.Edit("templates/bullet.json", [&](Json& bullet) {
+           const Found box = FindComponent(bullet, "BoxCollider");
+           (*box.json)["layer"] = "Bulet";
+           pointer = box.pointer + "/layer";
+         });
+         return Expected{"templates/bullet.json", pointer, "unknown layer \"Bulet\""};
+       }},
+      {"an ignored pair names declared layers",
+       [](const ShippedCopy& data) {
+         data.Edit("scenes/game.json", [](Json& scene) {
+           scene["settings"]["physicsLayers"]["ignore"][0][1] = "Bullets";
+         });
+         return Expected{"scenes/game.json", "/settings/physicsLayers/ignore/0/1",
+                         "unknown layer 'Bullets'"};
+       }},
+      {"a layer is named once",
+       [](const ShippedCopy& data) {
+         data.Edit("scenes/game.json", [](Json& scene) {
+           scene["settings"]["physicsLayers"]["names"].push_back("Bullet");
+         });
+         return Expected{"scenes/game.json", "/settings/physicsLayers/names/3",
+                         "'Bullet' is named twice"};
        }},
   });
 }

@@ -68,6 +68,25 @@ TEST(TriggerGrid, QueriesOfAnIndexedSetMatchBruteForceAfterReindexing) {
   }
 }
 
+// The movers' grid answers queries too (colliders on layers that never meet their own kind).
+TEST(TriggerGrid, QueriesAfterFindingPairsAskTheMoversBoxes) {
+  std::mt19937 rng(5);
+  TriggerGrid grid(2.0f);
+  for (size_t count : {300u, 40u}) {
+    const std::vector<Aabb> movers = RandomBoxes(rng, count);
+    grid.FindPairs(
+        movers, std::vector<uint8_t>(movers.size(), 1), [](uint32_t, uint32_t) { return true; },
+        [](uint32_t, uint32_t) {});
+    for (const Aabb& box : RandomBoxes(rng, 60)) {
+      std::multiset<uint32_t> found, expected;
+      grid.Query(movers, box, [&](uint32_t j, auto&&...) { found.insert(j); });
+      for (uint32_t j = 0; j < movers.size(); ++j)
+        if (movers[j].Overlaps(box)) expected.insert(j);
+      EXPECT_EQ(found, expected) << count << " movers";
+    }
+  }
+}
+
 TEST(TriggerGrid, AsksOnlyAboutCandidatesAndHonoursTheFilter) {
   const std::vector<Aabb> boxes = {
       {Vec3(0), Vec3(1)}, {Vec3(0.5f), Vec3(1.5f)}, {Vec3(5), Vec3(6)}};
