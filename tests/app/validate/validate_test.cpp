@@ -1030,6 +1030,9 @@ TEST(ValidateTest, ScenesTheGameCannotRunAreReported) {
        [&](const ShippedCopy& data) {
          data.Write("textures/broken.png", Json("not a picture"));
          return Expected{"textures/broken.png", "", "the picture does not decode"};
+       }},
+  });
+}
 
 TEST(ValidateTest, CollidersUseTheLayersTheScenesDeclare) {
   ExpectReported({
