@@ -132,9 +132,11 @@ def upgrade_card(index, row_id, caption, accent, hint):
 
 def upgrade_wiring(entry):
     row = "Canvas/Upgrades/" + entry["ID"]
+    damage = entry["ID"] == "Damage"
     return dict(entry, EnabledBtn=row + "/Buy", DisableBtn=row + "/Disabled", RwBtn=row + "/Free",
                 LevelText=row + "/Level", CostText=row + "/Cost",
-                fillBar=row + "/FillBar" if entry["ID"] == "Damage" else None)
+                EffectText=None if damage else row + "/Hint",
+                fillBar=row + "/FillBar" if damage else None)
 
 
 incremental = dict(incremental, IncrementalButtons="Canvas/Upgrades",
@@ -150,22 +152,46 @@ money_dock = ui("MoneyDock", ([1, 1], [1, 1]), [1, 1], [0, 0], (-36, -40), child
 money_dock["scale"] = [4, 4, 1]
 currency = dict(currency, MoneyText="Canvas/MoneyDock/Money/Amount")
 
+# The run's coins, top left (the balance's place, top right, is empty while a run plays; the
+# stage title keeps the middle). Coins picked up fly into the icon from where they lay.
+RUN_COIN_FLYERS = 10
+run_coins = ui("RunCoins", ([0, 1], [0, 1]), [0, 1], [220, 92], (36, -46),
+               [image("#00000059", 46, raycast=False)], [
+    coin("Icon", (-64, 0), 72),
+    ui("Amount", FULL, [1, 0.5], [-100, 0], (-18, 0), [text("0", 56, outline=4, align="right")]),
+    *[coin("Flyer%d" % k, (-64, 0), 64) for k in range(RUN_COIN_FLYERS)],
+])
+run_coin_counter = {
+    "type": "RunCoinCounter", "counter": "Canvas/PlayUi/RunCoins",
+    "amountText": "Canvas/PlayUi/RunCoins/Amount", "icon": "Canvas/PlayUi/RunCoins/Icon",
+    "flyers": ["Canvas/PlayUi/RunCoins/Flyer%d" % k for k in range(RUN_COIN_FLYERS)]}
+
 start_panel = ui("StartPanel", FULL, [0.5, 0.5], [0, 0], components=[
     image("#00000000"), button(["EX_GameManager.StartGame", "EX_UIManager.PlayButton"])], children=[
     # Between the gun and the upgrade panel.
     ui("Hint", BOTTOM, [0.5, 0], [900, 90], (0, 432), [text("TAP TO PLAY", 60, outline=5)]),
     toggle("HapticToggle", (36, -40), "HAPTIC", "EX_UIManager.HapticButton"),
     toggle("SoundToggle", (36, -140), "SOUND", "EX_UIManager.SoundButton"),
+    # Level steps for level design: hidden until the developer panel has been opened once.
     pill("PreviousLevel", (-130, -200), (90, 90), "#00000059", "<", 56,
-         ["EX_UIManager.PreviousLevelButtonForLevelDesign"], anchor=TOP),
+         ["EX_UIManager.PreviousLevelButtonForLevelDesign"], anchor=TOP, active=False),
     pill("NextLevel", (130, -200), (90, 90), "#00000059", ">", 56,
-         ["EX_UIManager.NextLevelButtonForLevelDesign"], anchor=TOP),
+         ["EX_UIManager.NextLevelButtonForLevelDesign"], anchor=TOP, active=False),
+])
+
+# Until the first sideways drag of a run: a finger sweeps along a track under the words. It
+# takes no taps, so the start panel beneath still starts the run.
+drag_hint = ui("DragHint", BOTTOM, [0.5, 0], [900, 210], (0, 540), children=[
+    ui("Finger", CENTER, [0.5, 0.5], [96, 96], (0, -40), [image("#ffffffee", 48, raycast=False)], [
+        ui("Core", CENTER, [0.5, 0.5], [54, 54], components=[image("#f59e0bff", 27, raycast=False)])]),
+    ui("Track", CENTER, [0.5, 0.5], [560, 14], (0, -40), [image("#ffffff66", 7, raycast=False)]),
+    label("Text", "HOLD AND DRAG TO STEER", 50, (0, 60), (900, 80), outline=5),
 ])
 
 reward_dock = ui("RewardDock", CENTER, [0.5, 0.5], [0, 0], (0, -40), children=[
     ui("RewardCard", CENTER, [0.5, 0.5], [410, 180], (900, 0), [image("#1e293bf2", 20)], [
         label("Caption", "COINS OF THE RUN", 25, (0, 55), (380, 40)),
-        label("Note", "x INCOME BONUS", 19, (0, 20), (380, 30), "#93c5fdff", 2),
+        label("Note", "x1 INCOME BONUS", 19, (0, 20), (380, 30), "#93c5fdff", 2),
         pill("Collect", (0, -45), (240, 65), "#f59e0bff", "COLLECT", 32, ["EX_UIManager.ShowReward"],
              active=False),
     ])])
@@ -221,8 +247,12 @@ canvas = {
         ui("PlayUi", FULL, [0.5, 0.5], [0, 0], children=[
             # At the very top, level with the money: lower it sits on the horizon over the gates.
             ui("Stage", TOP, [0.5, 1], [440, 90], (0, -46), [text("STAGE 1", 58)]),
+            run_coins,
         ]),
+        # The tint of a bad gate pass, over the run and under every panel.
+        ui("PassFlash", FULL, [0.5, 0.5], [0, 0], components=[image("#00000000", raycast=False)]),
         start_panel,
+        drag_hint,
         # Starts 200 below its place; the upgrades slide it up on the first frame.
         ui("Upgrades", ([0, 0], [1, 0]), [0.5, 0], [0, 420], (0, -200),
            children=[upgrade_card(i, *row) for i, row in enumerate(UPGRADE_ROWS)]),
@@ -249,7 +279,11 @@ flow_screens = {
     "playUi": "Canvas/PlayUi",
     "HapticButtonUIs": ["Canvas/StartPanel/HapticToggle/Off", "Canvas/StartPanel/HapticToggle/On"],
     "SoundButtonUIs": ["Canvas/StartPanel/SoundToggle/Off", "Canvas/StartPanel/SoundToggle/On"],
+    "incomeBonusText": "Canvas/LevelCompletePanel/RewardDock/RewardCard/Note",
+    "levelDesignArrows": ["Canvas/StartPanel/PreviousLevel", "Canvas/StartPanel/NextLevel"],
+    "dragHint": "Canvas/DragHint",
 }
+
 
 
 def burst(name, start, end, speed, spread):
@@ -322,6 +356,8 @@ scene = {
                 "CameraPositions": ["CameraRig/Poses/Idle", "CameraRig/Poses/Run",
                                     "CameraRig/Poses/Finish", "CameraRig/Poses/Attachment"]}]},
             {"name": "EX_UIManager", "components": [flow_screens]},
+            {"name": "RunCoinCounter", "components": [run_coin_counter]},
+            {"name": "ScreenFlash", "components": [{"type": "ScreenFlash", "image": "Canvas/PassFlash"}]},
             {"name": "StageUIManager", "components": [{"type": "StageUIManager"}]},
             {"name": "Economy", "components": [currency, incremental]},
         ]},

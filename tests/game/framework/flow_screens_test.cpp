@@ -1,11 +1,16 @@
 // The screens between and around runs, on the real game scene: the reward step, the revive
 // countdown, the stored toggles and what they silence, the buttons and keys that reload scenes,
 // and the money display's slide.
+#include <cmath>
+#include <set>
+#include <string>
+
 #include "common/game_fixture.h"
 #include "economy/ex_currency_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
 #include "framework/home_screen.h"
+#include "framework/money_format.h"
 #include "framework/ui_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/haptics/haptics.h"
@@ -25,7 +30,13 @@ struct Keys : rf::Subsystem {
     for (rf::Key k : hold) in.PressKey(k);
     for (rf::Key k : press) in.PressKey(k);
     press.clear();
+    if (drag_x != 0.0f) {
+      in.touch_count = 1;
+      in.touch_delta = glm::vec2(drag_x, 0.0f);
+      drag_x = 0.0f;
+    }
   }
+  float drag_x = 0.0f;  // one frame of a finger moving sideways by this many pixels
 };
 
 class FlowTest : public testing::GameTest {
@@ -135,9 +146,11 @@ TEST_F(FlowTest, WinShowsTheRunsMoneyTimesIncomeAndTheRewardPaysItOnce) {
   game->Win();
   EXPECT_TRUE(ui->LevelCompleteShown());
   EXPECT_FALSE(Shown("Canvas/PlayUi"));
-  EXPECT_EQ(ui->levelCollectedMoneyText->Text(), "60");
+  EXPECT_EQ(ui->levelCollectedMoneyText->Text(), "0") << "the payout counts up from 0";
+  EXPECT_EQ(ui->incomeBonusText->Text(), "x1.2 INCOME BONUS");
   EXPECT_FALSE(Shown("Canvas/LevelCompletePanel/RewardDock/RewardCard/Collect"));
   host->RunFrames(61);
+  EXPECT_EQ(ui->levelCollectedMoneyText->Text(), "60");
   ASSERT_TRUE(Shown("Canvas/LevelCompletePanel/RewardDock/RewardCard/Collect"))
       << "1 s after the panel";
 
@@ -154,6 +167,44 @@ TEST_F(FlowTest, WinShowsTheRunsMoneyTimesIncomeAndTheRewardPaysItOnce) {
   EXPECT_EQ(EX_GameManager::Instance()->state, GameState::Pause);
   EXPECT_EQ(EX_UIManager::Instance()->levelTxts[0]->Text(), "STAGE 2");
   EXPECT_FLOAT_EQ(Balance(), 70);
+}
+
+// The count passes through whole coins only and stops on the payout exactly, fractions and all;
+// the note gives the real multiplier.
+TEST_F(FlowTest, WinCountsTheMoneyUpToTheExactPayoutBesideTheIncomeMultiplier) {
+  struct Case {
+    int income_level;
+    float run_money;
+    const char* note;
+  } cases[] = {
+      {0, 40, "x1 INCOME BONUS"}, {5, 37, "x1.5 INCOME BONUS"}, {13, 3, "x2.3 INCOME BONUS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    host->Prefs().DeleteAll();
+    host->Prefs().SetInt("IncIncomeLevel", c.income_level);
+    Launch();
+    auto* currency = EX_CurrencyManager::Instance();
+    currency->InGameMoney = c.run_money;
+    const float payout = c.run_money * currency->IncomeMultiplier();
+    game->StartGame();
+    game->Win();
+    EXPECT_EQ(ui->incomeBonusText->Text(), c.note);
+    std::vector<std::string> shown;
+    const int frames = static_cast<int>(EX_UIManager::kCountUpSeconds * 60.0f) + 2;
+    for (int f = 0; f < frames; ++f) {
+      shown.push_back(ui->levelCollectedMoneyText->Text());
+      host->Frame();
+    }
+    shown.push_back(ui->levelCollectedMoneyText->Text());
+    EXPECT_EQ(shown.back(), MoneyToText(payout));
+    for (size_t i = 0; i + 1 < shown.size(); ++i) {
+      if (shown[i] == shown.back()) continue;
+      const float value = std::stof(shown[i]);
+      EXPECT_EQ(value, std::floor(value)) << "frame " << i << ": " << shown[i];
+      EXPECT_LE(value, payout);
+    }
+    EXPECT_GT(std::set<std::string>(shown.begin(), shown.end()).size(), 3u) << "it counts";
+  }
 }
 
 TEST_F(FlowTest, ReviveCountdownEndsInTheGameOverPanelUnlessAnswered) {
@@ -219,6 +270,43 @@ TEST_F(FlowTest, KeysReplayStepAndResetThroughTheStore) {
     EXPECT_EQ(EX_GameManager::Instance()->state == GameState::Pause, c.reloaded);
     EXPECT_FLOAT_EQ(Balance(), c.hold.empty() ? 500 : 0);
   }
+}
+
+// A new player never sees the level steps; once the developer panel has been opened they stay,
+// across launches. The keys work either way (KeysReplayStepAndResetThroughTheStore).
+TEST_F(FlowTest, LevelStepArrowsShowOnlyOnceTheDeveloperPanelHasBeenOpened) {
+  const char* arrows[] = {"Canvas/StartPanel/PreviousLevel", "Canvas/StartPanel/NextLevel"};
+  Launch();
+  for (const char* arrow : arrows) EXPECT_FALSE(Shown(arrow)) << arrow;
+  keys->press = {rf::Key::C};
+  host->RunFrames(2);
+  EXPECT_EQ(host->Prefs().GetInt("DevPanelSeen", 0), 1);
+  for (const char* arrow : arrows) EXPECT_TRUE(Shown(arrow)) << arrow << ": at once";
+  host->Prefs().SetInt("CheatPanelOn", 0);
+  Launch();
+  for (const char* arrow : arrows) EXPECT_TRUE(Shown(arrow)) << arrow << ": after a relaunch";
+}
+
+// The hint stays through taps and the start of the run; the first sideways drag in a run ends
+// it for good.
+TEST_F(FlowTest, DragHintShowsUntilTheFirstSidewaysDragOfARun) {
+  Launch();
+  EXPECT_TRUE(Shown("Canvas/DragHint"));
+  const float x = Node("Canvas/DragHint/Finger")->LocalPosition().x;
+  host->RunFrames(20);
+  EXPECT_NE(Node("Canvas/DragHint/Finger")->LocalPosition().x, x) << "the finger sweeps";
+  keys->drag_x = 12.0f;
+  host->Frame();
+  EXPECT_TRUE(Shown("Canvas/DragHint")) << "a drag before the run starts does not count";
+  game->StartGame();
+  host->RunFrames(5);
+  EXPECT_TRUE(Shown("Canvas/DragHint"));
+  keys->drag_x = 12.0f;
+  host->Frame();
+  EXPECT_FALSE(Shown("Canvas/DragHint"));
+  EXPECT_EQ(host->Prefs().GetInt("DragHintDone", 0), 1);
+  Launch();
+  EXPECT_FALSE(Shown("Canvas/DragHint")) << "not on later launches";
 }
 
 TEST_F(FlowTest, HomeLoadsTheTitleWhosePlayLoadsTheGame) {
