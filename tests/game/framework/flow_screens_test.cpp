@@ -14,6 +14,7 @@
 #include "framework/ui_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/haptics/haptics.h"
+#include "platform/overlay/canvas.h"
 #include "platform/overlay/layout.h"
 #include "platform/overlay/ui_button.h"
 #include "platform/overlay/ui_rect.h"
@@ -376,6 +377,61 @@ TEST_F(FlowTest, SlidingPanelsAreWhollyOnScreenOrWhollyOff) {
       host->RunFrames(20);
       EXPECT_EQ(where(c.path, screen), c.expected) << c.when << ", " << c.path;
     }
+  }
+}
+
+// Phones 360 x 800 and 390 x 844 CSS px (a device scale only multiplies every rectangle) and the
+// desktop window: the start screen's parts and the run's top line lie apart and on the screen,
+// and every button a player presses is at least 44 px tall.
+TEST_F(FlowTest, PhoneScreensShowStartScreenAndRunWithoutOverlapsAndFingerSizedButtons) {
+  const std::vector<std::string> start_screen = {
+      "Canvas/PlayUi/Stage",           "Canvas/MoneyDock/Money",   "Canvas/StartPanel/HapticToggle",
+      "Canvas/StartPanel/SoundToggle", "Canvas/StartPanel/Hint",   "Canvas/DragHint",
+      "Canvas/Upgrades/Damage",        "Canvas/Upgrades/FireRate", "Canvas/Upgrades/Range",
+      "Canvas/Upgrades/Income"};
+  const std::vector<std::string> run = {"Canvas/PlayUi/Stage", "Canvas/PlayUi/RunCoins"};
+  auto check = [&](const std::vector<std::string>& paths, rf::Vec2 screen, const char* when) {
+    std::vector<rf::OverlayItem> items;
+    rf::LayoutOverlay(scene(), screen, items);
+    std::vector<const rf::UiRect*> rects;
+    for (const std::string& path : paths) {
+      const auto* rect = Node(path)->GetComponent<rf::UiRect>();
+      EXPECT_TRUE(Shown(path)) << when << ": " << path;
+      EXPECT_TRUE(rect->ScreenMin().x >= -0.5f && rect->ScreenMin().y >= -0.5f &&
+                  rect->ScreenMax().x <= screen.x + 0.5f && rect->ScreenMax().y <= screen.y + 0.5f)
+          << when << ": " << path << " is cut at the screen's edge";
+      rects.push_back(rect);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const rf::Vec2 lo = glm::max(rects[i]->ScreenMin(), rects[j]->ScreenMin());
+        const rf::Vec2 hi = glm::min(rects[i]->ScreenMax(), rects[j]->ScreenMax());
+        EXPECT_FALSE(hi.x - lo.x > 0.5f && hi.y - lo.y > 0.5f)
+            << when << ": " << paths[i] << " overlaps " << paths[j];
+      }
+    for (const rf::OverlayItem& item : items) {
+      const auto* button = item.node->GetComponent<rf::UiButton>();
+      if (!button || item.canvas->worldSpace || button->onClick.calls.empty()) continue;
+      const std::string& call = button->onClick.calls.front().name;
+      // The tap-anywhere start area and the developer panel's hidden tap areas are no buttons.
+      if (call == "EX_GameManager.StartGame" || call.starts_with("CheatManager.")) continue;
+      EXPECT_GE(item.max.y - item.min.y, 44.0f) << when << ": " << item.node->Name() << " " << call;
+    }
+  };
+  const rf::Vec2 screens[] = {{360, 800}, {390, 844}, {540, 960}};
+  for (rf::Vec2 screen : screens) {
+    SCOPED_TRACE(::testing::Message() << screen.x << " x " << screen.y);
+    host->Prefs().DeleteAll();
+    host->GetInput().screen_size = screen;
+    Launch();
+    host->RunFrames(30);
+    check(start_screen, screen, "start screen");
+    game->StartGame();
+    host->RunFrames(30);
+    check(run, screen, "run");
+    game->Win();
+    host->RunFrames(130);
+    check({"Canvas/LevelCompletePanel/RewardDock/RewardCard"}, screen, "level complete");
   }
 }
 
