@@ -435,6 +435,10 @@ async function run() {
     await fingerTap(cdp, page, {x: width / 2, y: height * 0.6});
     s = await waitFor(page, 'the run to start', (st) => st.state === 'Play');
     log('run started');
+    // The upgrade panel slides out below the edge as the run starts; the run's layout is the one
+    // after it has gone.
+    s = await waitFor(page, 'the upgrade panel to leave', (st) =>
+      !(st.buttons ?? []).some((b) => b.calls.some((c) => c.startsWith('EX_IncrementalManager.'))));
     checkLayout(s, phone, 'run');
     await screenshot(page, 'run');
     const peak = await evaluate(page, async () => {
