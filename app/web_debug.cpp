@@ -1,5 +1,7 @@
 #include "app/web_debug.h"
 
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "framework/ex_game_manager.h"
@@ -50,6 +52,25 @@ json Buttons(const rf::Overlay& overlay, float screen_height, float page_scale) 
   return out;
 }
 
+// The readouts that share the top line with the buttons: the balance, the stage, the run's coins;
+// only those on screen, in the same page pixels as the buttons.
+json Readouts(const rf::Overlay& overlay, float screen_height, float page_scale) {
+  static const char* const kPaths[] = {"Canvas/MoneyDock/Money", "Canvas/PlayUi/Stage",
+                                       "Canvas/PlayUi/RunCoins"};
+  json out = json::array();
+  for (const rf::OverlayItem& item : overlay.Items()) {
+    if (!item.canvas || item.canvas->worldSpace) continue;
+    const std::string path = PathOf(item.node);
+    if (std::find(std::begin(kPaths), std::end(kPaths), path) == std::end(kPaths)) continue;
+    out.push_back({{"path", path},
+                   {"x", item.min.x * page_scale},
+                   {"y", (screen_height - item.max.y) * page_scale},
+                   {"width", (item.max.x - item.min.x) * page_scale},
+                   {"height", (item.max.y - item.min.y) * page_scale}});
+  }
+  return out;
+}
+
 const char* StateName(GameState state) {
   switch (state) {
     case GameState::Play:
@@ -89,8 +110,10 @@ std::string DebugState(rf::Host& host, const PageState& page, const std::vector<
   // screen has none), which the next scene would then find instead of its own.
   if (auto* manager = host.GetScene().FindComponent<EX_GameManager>())
     state["state"] = StateName(manager->state);
-  if (const rf::Overlay* overlay = rf::Overlay::Current())
+  if (const rf::Overlay* overlay = rf::Overlay::Current()) {
     state["buttons"] = Buttons(*overlay, host.GetInput().screen_size.y, page_scale);
+    state["readouts"] = Readouts(*overlay, host.GetInput().screen_size.y, page_scale);
+  }
   state["prefs"] = Prefs(host.Prefs());
   // Stored strings may hold bytes that are not UTF-8; they are written as U+FFFD, never thrown.
   return state.dump(-1, ' ', false, json::error_handler_t::replace);

@@ -37,6 +37,7 @@ void RegisterEconomyTypes() {
       .Field("RwBtn", &Incremental::RwBtn)
       .Field("LevelText", &Incremental::LevelText)
       .Field("CostText", &Incremental::CostText)
+      .Field("EffectText", &Incremental::EffectText)
       .Field("IncreaseAmount", &Incremental::IncreaseAmount)
       .Field("hasEvolve", &Incremental::hasEvolve)
       .Field("evolveRate", &Incremental::evolveRate)

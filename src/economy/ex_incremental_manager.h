@@ -31,6 +31,10 @@ class EX_IncrementalManager : public Singleton<EX_IncrementalManager> {
   // FindIncremental for an ID the game cannot do without; a missing one is logged once.
   const Incremental* FindRequired(const std::string& ID) const;
 
+  // What one more level of `inc` changes, from the real stat before and after it: "2.0 -> 2.2 /s"
+  // for fire rate (shots a second), "0.65 -> 0.72 s" for range (a bullet's flight), "x1 -> x1.1"
+  // for income; empty for an upgrade without such a number ("Damage" fills its bar).
+  std::string EffectText(Incremental& inc) const;
   // Refreshes every row of the upgrade panel: level, price and whether it can be paid (a
   // balance equal to the price can). The buy button itself is never hidden: the "disabled" look
   // lies over it while the price is out of reach.

@@ -21,7 +21,8 @@ struct Incremental {
   rf::Ref<rf::Node> RwBtn;
   rf::Ref<rf::TextLabel> LevelText;
   rf::Ref<rf::TextLabel> CostText;
-  float IncreaseAmount = 0.0f;  // stat points (or income) per level
+  rf::Ref<rf::TextLabel> EffectText;  // what the next level changes: "2.0 -> 2.2 /s"
+  float IncreaseAmount = 0.0f;        // stat points (or income) per level
   bool hasEvolve = false;
   int evolveRate = 0;
   rf::Ref<rf::Node> fillBar;  // "Damage": children are the bar's segments

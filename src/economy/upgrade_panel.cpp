@@ -1,10 +1,16 @@
 // The upgrade panel of the start screen: its rows, its slide in and out, and the purchases.
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "economy/ex_currency_manager.h"
 #include "economy/ex_incremental_manager.h"
+#include "economy/player_stat_manager.h"
 #include "framework/dp_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/interfaces.h"
+#include "framework/number_format.h"
 #include "framework/object_pool.h"
 #include "platform/haptics/haptics.h"
 #include "platform/tween/tween.h"
@@ -52,7 +58,48 @@ rf::Node* SpawnPopup(const rf::TemplateRef& popup, const rf::Vec3& at, const rf:
   return Spawn(popup, at, rotation, parent);
 }
 
+// The number an upgrade raises, as the row uses it now.
+std::optional<float> UpgradedStat(const std::string& id) {
+  if (id == kIncomeId) {
+    const EX_CurrencyManager* currency = EX_CurrencyManager::Instance();
+    return currency ? std::optional(currency->IncomeMultiplier()) : std::nullopt;
+  }
+  const PlayerStatManager* stats = PlayerStatManager::Instance();
+  if (!stats) return std::nullopt;
+  if (id == kFireRateId) return stats->BulletRate();
+  if (id == kRangeId) return stats->BulletRange();
+  return std::nullopt;
+}
+
+// One decimal when that shows the change, else two; income drops the zeros a factor does not need.
+std::pair<std::string, std::string> ShownPair(float before, float after, bool trim) {
+  auto shown = [trim](float value, const char* format) {
+    std::string s = FormatNumber(value, format);
+    if (!trim) return s;
+    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    if (!s.empty() && (s.back() == '.' || s.back() == ',')) s.pop_back();
+    return s;
+  };
+  std::pair<std::string, std::string> pair{shown(before, "F1"), shown(after, "F1")};
+  if (pair.first == pair.second) pair = {shown(before, "F2"), shown(after, "F2")};
+  return pair;
+}
+
 }  // namespace
+
+// The stat readers take the upgrade's level from the list itself: one level is added for the
+// "after" reading and taken back, so the card shows exactly what a purchase would bring.
+std::string EX_IncrementalManager::EffectText(Incremental& inc) const {
+  const std::optional<float> before = UpgradedStat(inc.ID);
+  if (!before) return "";
+  inc.level += 1;
+  const std::optional<float> after = UpgradedStat(inc.ID);
+  inc.level -= 1;
+  const bool income = inc.ID == kIncomeId;
+  const auto [from, to] = ShownPair(*before, after.value_or(*before), income);
+  if (income) return "x" + from + " -> x" + to;
+  return from + " -> " + to + (inc.ID == kFireRateId ? " /s" : " s");
+}
 
 void EX_IncrementalManager::SetIncrementalButtons() {
   const float balance =
@@ -67,6 +114,7 @@ void EX_IncrementalManager::SetIncrementalButtons() {
     SetActive(inc.RwBtn, !affordable && offer_reward);
     SetActive(inc.DisableBtn, !affordable);
     if (cost) cost->SetColor(affordable ? EnabledCostTextColor : DisabledCostTextColor);
+    if (rf::TextLabel* effect = inc.EffectText.Get()) effect->SetText(EffectText(inc));
   }
 }
 

@@ -60,6 +60,7 @@ void CheatManager::CheckCheat() {
 void CheatManager::OpenCheatPanel() {
   SetActive(CheatPanel, true);
   rf::Prefs::SetInt(keys::kCheatPanelOn, 1);
+  rf::Prefs::SetInt(keys::kDevPanelSeen, 1);
   rf::Time::SetTimeScale(0.0f);
 }
 

@@ -6,6 +6,7 @@
 #include "feedback/evolve_text.h"
 #include "feedback/particle_manager.h"
 #include "feedback/popup_text.h"
+#include "feedback/run_coin_counter.h"
 #include "feedback/stage_ui_manager.h"
 #include "platform/reflect/operations.h"
 #include "platform/reflect/registry.h"
@@ -69,6 +70,11 @@ void RegisterFeedbackTypes() {
       .Field("BulletHitParticle", &ParticleManager::BulletHitParticle)
       .Field("FinMoneyCollectParticle", &ParticleManager::FinMoneyCollectParticle);
   Registry::Component<EX_ParticleManager>("EX_ParticleManager");
+  Registry::Component<RunCoinCounter>("RunCoinCounter")
+      .Field("counter", &RunCoinCounter::counter)
+      .Field("amountText", &RunCoinCounter::amountText)
+      .Field("icon", &RunCoinCounter::icon)
+      .Field("flyers", &RunCoinCounter::flyers);
   rf::operations::Register("StageUIManager.StartStageUIManager", [](const auto&) {
     if (auto* stages = StageUIManager::Instance()) stages->StartStageUIManager();
   });

@@ -58,6 +58,8 @@ const std::map<std::string, PrefRule, std::less<>>& FixedKeys() {
       {keys::kSoundOn, kFlag},
       {keys::kHapticOn, kFlag},
       {keys::kCheatPanelOn, kFlag},
+      {keys::kDevPanelSeen, kFlag},
+      {keys::kDragHintDone, kFlag},
       {keys::kCheatSpeedBtn, kFlag},
       {keys::kShowAds, kFlag},
   };

@@ -65,6 +65,11 @@ inline constexpr const char* kSoundOn = "SoundOn";
 inline constexpr const char* kHapticOn = "HapticOn";
 inline constexpr const char* kCheatPanelOn = "CheatPanelOn";
 inline constexpr const char* kCheatSpeedBtn = "CheatSpeedBtn";
+// Set once the developer panel has been opened: from then on the start screen offers the level
+// step arrows.
+inline constexpr const char* kDevPanelSeen = "DevPanelSeen";
+// Set by the first sideways drag of a run: the hold-and-drag hint is not shown again.
+inline constexpr const char* kDragHintDone = "DragHintDone";
 inline constexpr const char* kShowAds = "ShowAds";
 inline std::string IncLevel(const std::string& id) {
   return "Inc" + id + "Level";

@@ -7,6 +7,7 @@
 #include "framework/ex_level_manager.h"
 #include "framework/home_screen.h"
 #include "framework/object_pool.h"
+#include "framework/screen_flash.h"
 #include "framework/time_manager.h"
 #include "framework/ui_manager.h"
 #include "platform/reflect/operations.h"
@@ -73,6 +74,7 @@ void RegisterRunTypes() {
   Registry::Component<ObjectPool>("ObjectPool")
       .Field("objectsToPool", &ObjectPool::objectsToPool)
       .NonEmpty();
+  Registry::Component<ScreenFlash>("ScreenFlash").Field("image", &ScreenFlash::image);
   Registry::Component<HomeScreen>("HomeScreen")
       .Field("stageText", &HomeScreen::stageText)
       .Field("gameScene", &HomeScreen::gameScene);
@@ -95,7 +97,10 @@ void RegisterRunTypes() {
       .Field("reward", &UI::reward)
       .Field("playUi", &UI::playUi)
       .Field("HapticButtonUIs", &UI::HapticButtonUIs)
-      .Field("SoundButtonUIs", &UI::SoundButtonUIs);
+      .Field("SoundButtonUIs", &UI::SoundButtonUIs)
+      .Field("incomeBonusText", &UI::incomeBonusText)
+      .Field("levelDesignArrows", &UI::levelDesignArrows)
+      .Field("dragHint", &UI::dragHint);
 }
 
 // Operations that scene data binds to controls, and scenario scripts call.

@@ -20,8 +20,10 @@ struct GameHooks {
   void (*merge_row)() = nullptr;      // the developer's merge-all key
   // The animator on `node`, if any, runs or stops (a ragdoll stops it).
   void (*set_animator_enabled)(rf::Node& node, bool enabled) = nullptr;
-  // The level-complete panel: the money the run collected, as shown; none without a balance.
-  std::optional<std::string> (*run_money_text)() = nullptr;
+  // The level-complete panel: the money the run collected with the income bonus applied, and
+  // that bonus as a factor; none without a balance.
+  std::optional<float> (*run_money)() = nullptr;
+  std::optional<float> (*income_multiplier)() = nullptr;
   void (*show_balance)() = nullptr;
   void (*collect_run_money)() = nullptr;  // the reward screen pays the run's money out
   void (*open_developer_panel)() = nullptr;

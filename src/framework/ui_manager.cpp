@@ -1,8 +1,12 @@
 #include "framework/ui_manager.h"
 
+#include <cmath>
+
 #include "framework/dp_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/game_hooks.h"
+#include "framework/money_format.h"
+#include "framework/number_format.h"
 #include "framework/time_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/haptics/haptics.h"
@@ -23,6 +27,9 @@ constexpr float kReviveSeconds = 3.0f;
 constexpr float kToggleBuzzAmplitude = 0.25f;
 constexpr float kToggleBuzzFrequency = 0.22f;
 constexpr float kToggleBuzzSeconds = 0.2f;
+// The finger of the drag hint sweeps this far each side of its place, in layout units.
+constexpr float kHintSweep = 220.0f;
+constexpr float kHintSweepSeconds = 0.9f;
 
 bool Stored(const char* key) {
   return rf::Prefs::GetInt(key, 1) == 1;
@@ -37,12 +44,60 @@ GameState CurrentState() {
   return game ? game->state : GameState::Pause;
 }
 
+bool StoredFlag(const char* key) {
+  return rf::Prefs::GetInt(key, 0) == 1;
+}
+
+// The multiplier as a player reads it: "x1.2", "x1", "x2.35".
+std::string MultiplierText(float multiplier) {
+  std::string digits = FormatNumber(multiplier, "F2");
+  const size_t point = digits.find_first_of(".,");
+  if (point != std::string::npos) {
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.size() == point + 1) digits.pop_back();
+  }
+  return "x" + digits;
+}
+
 }  // namespace
 
 template <class T>
 void UIManager<T>::Start() {
   SetHaptic();
   SetSound();
+  ShowLevelDesignArrows(StoredFlag(keys::kDevPanelSeen));
+  StartDragHint();
+}
+
+template <class T>
+void UIManager<T>::ShowLevelDesignArrows(bool shown) {
+  arrowsShown_ = shown;
+  for (const auto& arrow : levelDesignArrows) SetActive(arrow, shown);
+}
+
+template <class T>
+void UIManager<T>::StartDragHint() {
+  rf::Node* hint = dragHint.Get();
+  if (!hint) return;
+  const bool shown = !StoredFlag(keys::kDragHintDone);
+  hint->SetActive(shown);
+  if (!shown || hint->ChildCount() == 0) return;
+  rf::Node* finger = hint->Child(0);
+  const rf::Vec3 p = finger->LocalPosition();
+  finger->SetLocalPosition(rf::Vec3(-kHintSweep, p.y, p.z));
+  rf::Tween::MoveLocalX(finger, kHintSweep, kHintSweepSeconds)
+      .Ease(rf::Ease::InOutSine)
+      .Loops(-1, rf::Loop::Yoyo);
+}
+
+template <class T>
+void UIManager<T>::EndDragHintOnDrag() {
+  rf::Node* hint = dragHint.Get();
+  if (!hint || !hint->ActiveSelf() || CurrentState() != GameState::Play) return;
+  if (rf::Input::TouchCount() == 0 || rf::Input::TouchDelta().x == 0.0f) return;
+  rf::Prefs::SetInt(keys::kDragHintDone, 1);
+  if (hint->ChildCount() > 0) rf::Tweens::Kill(hint->Child(0));
+  hint->SetActive(false);
 }
 
 template <class T>
@@ -57,6 +112,8 @@ void UIManager<T>::Update() {
     rf::Prefs::DeleteAll();
     ReplayButton();
   }
+  if (!arrowsShown_ && StoredFlag(keys::kDevPanelSeen)) ShowLevelDesignArrows(true);
+  EndDragHintOnDrag();
 }
 
 template <class T>
@@ -76,8 +133,10 @@ void UIManager<T>::ShowLevelCompletePanel(int value) {
   starValue = value;
   SetActive(playUi, false);
   const GameHooks& hooks = GameHooks::Installed();
-  if (rf::TextLabel* text = levelCollectedMoneyText.Get(); text && hooks.run_money_text)
-    if (std::optional<std::string> money = hooks.run_money_text()) text->SetText(*money);
+  CountUpRunMoney();
+  if (rf::TextLabel* note = incomeBonusText.Get(); note && hooks.income_multiplier)
+    if (std::optional<float> factor = hooks.income_multiplier())
+      note->SetText(MultiplierText(*factor) + " INCOME BONUS");
   SetActive(levelCompletePanel, true);
   if (hooks.show_balance) hooks.show_balance();
   if (rf::Node* panel = Incrementals.Get())
@@ -86,6 +145,25 @@ void UIManager<T>::ShowLevelCompletePanel(int value) {
   GameTimer(kControlDelay, [self] {
     if (UIManager* ui = self.Get()) SetActive(ui->cntIncButton, true);
   });
+}
+
+// Whole coins on the way up; the last step shows the payout exactly as the balance will take it.
+template <class T>
+void UIManager<T>::CountUpRunMoney() {
+  rf::TextLabel* text = levelCollectedMoneyText.Get();
+  const auto run_money = GameHooks::Installed().run_money;
+  const std::optional<float> total = run_money ? run_money() : std::nullopt;
+  if (!text || !total) return;
+  text->SetText(MoneyToText(0.0f));
+  rf::Ref<rf::TextLabel> label(text);
+  const float payout = *total;
+  auto show = [label, payout](float shown) {
+    if (rf::TextLabel* l = label.Get())
+      l->SetText(MoneyToText(shown >= payout ? payout : std::floor(shown)));
+  };
+  rf::Tween::To([] { return 0.0f; }, show, payout, kCountUpSeconds, text)
+      .Ease(rf::Ease::OutQuad)
+      .OnComplete([show, payout] { show(payout); });
 }
 
 template <class T>

@@ -20,6 +20,7 @@ class UIManager : public Singleton<T> {
  public:
   // Tween id of the revive countdown.
   static constexpr int kReviveCountdownId = 1;
+  static constexpr float kCountUpSeconds = 0.8f;
 
   // --- editor-set
   rf::Ref<rf::Node> revivePanel;
@@ -40,18 +41,25 @@ class UIManager : public Singleton<T> {
   rf::Ref<rf::Node> playUi;
   std::vector<rf::Ref<rf::Node>> HapticButtonUIs;  // [0] the "off" look, [1] the "on" look
   std::vector<rf::Ref<rf::Node>> SoundButtonUIs;   // [0] the "off" look, [1] the "on" look
+  rf::Ref<rf::TextLabel> incomeBonusText;          // "x1.2 INCOME BONUS" on the reward card
+  // The "<" ">" level steps: shown only once the developer panel has been opened ("DevPanelSeen").
+  std::vector<rf::Ref<rf::Node>> levelDesignArrows;
+  // The hold-and-drag hint, shown until the first sideways drag of a run ("DragHintDone"); its
+  // first child is the finger that sweeps from side to side.
+  rf::Ref<rf::Node> dragHint;
 
-  // Applies the stored haptic and sound settings.
+  // Applies the stored haptic and sound settings, the level steps and the drag hint.
   void Start() override;
-  // The development keys.
+  // The development keys, the level steps once the developer panel opened, the drag hint's end.
   void Update() override;
 
   // --- called by the game manager
   // Every stage label shows "STAGE " + (loaded progress number + 1).
   void SetLevelNumber();
   void ConfettiEnable();
-  // Hides the in-play interface, shows the run's money times the income multiplier, the panel
-  // and the money display, slides the reward panel in and shows its collect control 1 s later.
+  // Hides the in-play interface, counts the run's money times the income multiplier up from 0
+  // (kCountUpSeconds) beside that multiplier, shows the panel and the money display, slides the
+  // reward panel in and shows its collect control 1 s later.
   void ShowLevelCompletePanel(int value);
   void ShowGameOverPanel();
 
@@ -92,12 +100,17 @@ class UIManager : public Singleton<T> {
   static bool Toggle(const char* key);
   static void ConfirmSwitchedOn();
   static void ShowLook(const std::vector<rf::Ref<rf::Node>>& looks, bool on);
+  void ShowLevelDesignArrows(bool shown);
+  void StartDragHint();
+  void EndDragHintOnDrag();
+  void CountUpRunMoney();
   static bool Shown(const rf::Ref<rf::Node>& node) {
     const rf::Node* n = node.Get();
     return n && n->ActiveSelf();
   }
 
   int starValue = 0;
+  bool arrowsShown_ = false;
 };
 
 class EX_UIManager : public UIManager<EX_UIManager> {

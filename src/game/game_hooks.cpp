@@ -5,6 +5,7 @@
 #include "economy/player_stat_manager.h"
 #include "feedback/cheat_manager.h"
 #include "feedback/particle_manager.h"
+#include "feedback/run_coin_counter.h"
 #include "feedback/stage_ui_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/game_hooks.h"
@@ -30,6 +31,7 @@ void StartRun() {
   if (auto* cheats = CheatManager::Instance()) cheats->CloseCheatButtons();
   if (auto* upgrades = EX_IncrementalManager::Instance()) upgrades->CloseIncrementalButtons();
   if (auto* currency = EX_CurrencyManager::Instance()) currency->CloseCurrency();
+  if (auto* counter = RunCoinCounter::Instance()) counter->Show();
   ChangeCamera(EX_CameraManager::CameraState::Run, kCameraToRunSeconds);
 }
 
@@ -40,10 +42,16 @@ void MergeRow() {
   if (weapons && weapons->ChildCount() > 0) CheckMergeAllOn(weapons->Child(0));
 }
 
-std::optional<std::string> RunMoneyText() {
+std::optional<float> RunMoney() {
   auto* currency = EX_CurrencyManager::Instance();
   if (!currency) return std::nullopt;
-  return EX_CurrencyManager::MoneyToText(currency->InGameMoney * currency->IncomeMultiplier());
+  return currency->InGameMoney * currency->IncomeMultiplier();
+}
+
+std::optional<float> IncomeMultiplier() {
+  auto* currency = EX_CurrencyManager::Instance();
+  if (!currency) return std::nullopt;
+  return currency->IncomeMultiplier();
 }
 
 void WireFrameworkHooks() {
@@ -59,7 +67,8 @@ void WireFrameworkHooks() {
   hooks.set_animator_enabled = [](rf::Node& node, bool enabled) {
     if (auto* animator = node.GetComponent<GunAnimator>()) animator->SetEnabled(enabled);
   };
-  hooks.run_money_text = &RunMoneyText;
+  hooks.run_money = &RunMoney;
+  hooks.income_multiplier = &IncomeMultiplier;
   hooks.show_balance = [] {
     if (auto* currency = EX_CurrencyManager::Instance()) currency->ShowCurrency();
   };
@@ -108,8 +117,9 @@ void WireWeaponHooks() {
   hooks.reset_weapon_door_levels = &ResetWeaponDoorLevels;
   hooks.set_collectables_max_health = &SetCollectablesMaxHealth;
   hooks.play_effect = &PlaySceneEffect;
-  hooks.earn_run_money = [](float amount) {
+  hooks.earn_run_money = [](float amount, const rf::Vec3& at) {
     if (auto* currency = EX_CurrencyManager::Instance()) currency->EarnInGameMoney(amount);
+    if (auto* counter = RunCoinCounter::Instance()) counter->Fly(amount, at);
   };
   RowStatsHook::Installed().current = []() -> IRowStats* { return PlayerStatManager::Instance(); };
 }

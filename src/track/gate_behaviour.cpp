@@ -10,6 +10,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/number_text.h"
 #include "framework/object_pool.h"
+#include "framework/screen_flash.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/haptics/haptics.h"
@@ -35,6 +36,11 @@ constexpr float kCloseTime = 0.35f;
 constexpr float kPassEffectLife = 2.0f;
 constexpr float kPopupHeight = 3.0f;
 const rf::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+// A good pass: the gate swells by a third and back while it sinks. A bad one: the screen goes red.
+constexpr float kPassPunch = 0.35f;
+constexpr float kPassPunchHalf = 0.09f;
+const rf::Color kBadPassFlash{0.9f, 0.05f, 0.05f, 0.45f};
+constexpr float kBadPassFlashSeconds = 0.4f;
 
 void SetText(const rf::Ref<rf::TextLabel>& label, std::string text) {
   if (rf::TextLabel* l = label.Get()) l->SetText(std::move(text));
@@ -173,7 +179,8 @@ void GateBehaviour::ShowStep() {
   rf::TextLabel* label = LimitText.Get();
   if (!label) return Report("LimitText is not set");
   label->GetNode()->SetActive(true);
-  label->SetText(StepText(LimitValue));
+  // The bare "+0.2" told a new player nothing: the words say when it adds.
+  label->SetText(StepText(LimitValue) + " per hit");
   if (rf::TextLabel* value = GateValueText.Get()) value->SetFontSizeMax(kLimitedValueFontMax);
 }
 
@@ -245,10 +252,19 @@ void GateBehaviour::Bank() {
 }
 
 // Good and bad passes must feel different, not only read different.
-void GateBehaviour::PassFeedback(bool good) const {
+void GateBehaviour::PassFeedback(bool good) {
   rf::Audio::Play(good ? rf::Sfx::GatePassGood : rf::Sfx::GatePassBad);
   rf::Haptics::PlayPattern(rf::haptic_patterns::kGatePass);
   if (auto* camera = EX_CameraManager::Instance()) camera->Punch(good ? 3.0f : 1.5f);
+  if (!good) {
+    if (auto* flash = ScreenFlash::Instance()) flash->Flash(kBadPassFlash, kBadPassFlashSeconds);
+    return;
+  }
+  rf::Node* gate = GetNode();
+  rf::Tween::Scale(gate, rf::Vec3(kPassPunch), kPassPunchHalf)
+      .Relative()
+      .Ease(rf::Ease::OutQuad)
+      .Loops(2, rf::Loop::Yoyo);
 }
 
 void GateBehaviour::SpawnPassEffect(const EX_GameManager& game, rf::Node& player) const {

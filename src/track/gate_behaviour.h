@@ -104,7 +104,7 @@ class GateBehaviour : public rf::Component, public IInteractable, public IDamage
   void Bank();
   void SpawnPassEffect(const EX_GameManager& game, rf::Node& player) const;
   IPopupText* SpawnPopup(const EX_GameManager& game, rf::Node& player) const;
-  void PassFeedback(bool good) const;
+  void PassFeedback(bool good);
   void ApplyMaterial(rf::Node* object, const rf::MaterialRef& material, const char* field) const;
   void ApplyColor(size_t index) const;
   const rf::MaterialRef* At(const std::vector<rf::MaterialRef>& list, size_t index,

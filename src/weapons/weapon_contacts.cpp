@@ -83,9 +83,9 @@ void WeaponController::PickUpMoney(rf::Collider& money) {
   const EX_GameManager* game = EX_GameManager::Instance();
   if (const rf::Template* text = game ? game->moneyText.asset.get() : nullptr)
     ShowMoneyText(*game, *text);
-  if (auto earn = WeaponHooks::Installed().earn_run_money) earn(kMoneyPerPiece);
   rf::Node* piece = money.GetNode();
   const rf::Vec3 at = piece->Position();
+  if (auto earn = WeaponHooks::Installed().earn_run_money) earn(kMoneyPerPiece, at);
   PlayEffect(Effect::MoneyCollect, rf::Vec3(at.x, kMoneyEffectHeight, at.z + kMoneyEffectAhead),
              kMoneyEffectLife);
   piece->SetActive(false);

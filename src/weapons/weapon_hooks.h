@@ -19,7 +19,8 @@ struct WeaponHooks {
   void (*reset_weapon_door_levels)() = nullptr;
   void (*set_collectables_max_health)(int level) = nullptr;
   void (*play_effect)(Effect effect, const rf::Vec3& at, float seconds) = nullptr;
-  void (*earn_run_money)(float amount) = nullptr;  // a money piece picked up on the finish road
+  // A money piece picked up on the finish road, where it lay.
+  void (*earn_run_money)(float amount, const rf::Vec3& at) = nullptr;
 
   static WeaponHooks& Installed() {
     static WeaponHooks hooks;

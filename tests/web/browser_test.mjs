@@ -267,9 +267,10 @@ async function recordedSwipe(cdp, page, screen, direction) {
   return (await waitFrames(page, 3)).rowX - before;
 }
 
-// No button the player can press overlaps another (the developer panel's hidden tap areas and
-// the start panel's tap-anywhere area lie over the picture on purpose). Buttons under 44 CSS px
-// tall or cut at the screen's edge are listed: the game's layout does not avoid them yet.
+// No button the player can press overlaps another or a readout of the top line (the balance, the
+// stage, the run's coins), nor do the readouts overlap (the developer panel's hidden tap areas and
+// the start panel's tap-anywhere area lie over the picture on purpose); every button is at least
+// 44 CSS px tall and wholly on the screen.
 const undersized = new Map();
 function checkLayout(s, screen, where) {
   const buttons = (s.buttons ?? []).filter((b) => b.interactable &&
@@ -280,9 +281,12 @@ function checkLayout(s, screen, where) {
     if (b.x < -0.5 || b.y < -0.5 || b.x + b.width > screen.width + 0.5 || b.y + b.height > screen.height + 0.5)
       undersized.set(`${b.path} at ${screen.width} x ${screen.height} is cut at x ${b.x.toFixed(1)}`, b.width.toFixed(1));
   }
-  for (let i = 0; i < buttons.length; ++i)
-    for (let j = i + 1; j < buttons.length; ++j) {
-      const a = buttons[i], b = buttons[j];
+  for (const [key, value] of undersized) problems.push(`${key}: ${value} CSS px`);
+  undersized.clear();
+  const boxes = [...buttons, ...(s.readouts ?? [])];
+  for (let i = 0; i < boxes.length; ++i)
+    for (let j = i + 1; j < boxes.length; ++j) {
+      const a = boxes[i], b = boxes[j];
       // A card's states (Buy, Disabled) lie on one another by design.
       if (a.path.replace(/\/[^/]*$/, '') === b.path.replace(/\/[^/]*$/, '')) continue;
       const ox = Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x);
@@ -431,6 +435,10 @@ async function run() {
     await fingerTap(cdp, page, {x: width / 2, y: height * 0.6});
     s = await waitFor(page, 'the run to start', (st) => st.state === 'Play');
     log('run started');
+    // The upgrade panel slides out below the edge as the run starts; the run's layout is the one
+    // after it has gone.
+    s = await waitFor(page, 'the upgrade panel to leave', (st) =>
+      !(st.buttons ?? []).some((b) => b.calls.some((c) => c.startsWith('EX_IncrementalManager.'))));
     checkLayout(s, phone, 'run');
     await screenshot(page, 'run');
     const peak = await evaluate(page, async () => {

@@ -70,10 +70,10 @@ def coin(name, pos, size, anchor=CENTER):
 def toggle(name, pos, word, call):
     """The two looks of a setting: "on" shown, "off" hidden (the flow screens switch them)."""
     def look(look_name, color, caption, text_color, active):
-        return ui(look_name, FULL, [0.5, 0.5], [0, 0], components=[image(color, 42, raycast=False)],
+        return ui(look_name, FULL, [0.5, 0.5], [0, 0], components=[image(color, 60, raycast=False)],
                   children=[ui("Label", FULL, [0.5, 0.5], [0, 0],
                                components=[text(caption, 34, text_color, 3)])], active=active)
-    return ui(name, ([0, 1], [0, 1]), [0, 1], [250, 84], pos, [image("#00000000", 42), button([call])], [
+    return ui(name, ([0, 1], [0, 1]), [0, 1], [250, 120], pos, [image("#00000000", 60), button([call])], [
         look("Off", "#6b7280d9", word + " OFF", "#e5e7ebff", False),
         look("On", "#2563ebd9", word + " ON", "#ffffffff", True),
     ])
@@ -100,41 +100,52 @@ UPGRADE_ROWS = [("Damage", "DAMAGE", "#ef4444ff", None),
 DAMAGE_SEGMENTS = 3
 
 
+# Four cards fit a 9:20 phone (966 layout units wide) with room at the edges; the buy buttons are
+# tall enough for a finger there (44 CSS px at 0.37 pixels a unit).
+CARD_WIDTH = 224
+CARD_STEP = 234
+
+
 def upgrade_card(index, row_id, caption, accent, hint):
     """One row of the upgrade panel. Its buy button's parent is the card, which bounces on a
     purchase; the grey "disabled" look and the "FREE" reward button lie over the buy button."""
+    inner = CARD_WIDTH - 12
     def cover(name, color, call, active, children=()):
-        return ui(name, BOTTOM, [0.5, 0], [216, 96], (0, 16), [image(color, 30), button([call])],
+        return ui(name, BOTTOM, [0.5, 0], [inner - 6, 124], (0, 14), [image(color, 30), button([call])],
                   children, active=active)
     kids = [
-        ui("Accent", TOP, [0.5, 1], [224, 10], (0, -8), [image(accent, 5, raycast=False)]),
-        label("Caption", caption, 38, (0, -30), (230, 56), anchor=TOP, pivot=(0.5, 1)),
-        label("Level", "Lv 1", 58, (0, -92), (230, 76), "#ffe14dff", 5, anchor=TOP, pivot=(0.5, 1)),
+        ui("Accent", TOP, [0.5, 1], [inner, 10], (0, -8), [image(accent, 5, raycast=False)]),
+        label("Caption", caption, 38, (0, -30), (inner, 56), anchor=TOP, pivot=(0.5, 1)),
+        label("Level", "Lv 1", 58, (0, -92), (inner, 76), "#ffe14dff", 5, anchor=TOP, pivot=(0.5, 1)),
     ]
     if hint is None:
-        segments = [ui("Segment%d" % k, CENTER, [0.5, 0.5], [62, 26], (-70 + 70 * k, 0), children=[
+        segments = [ui("Segment%d" % k, CENTER, [0.5, 0.5], [58, 26], (-66 + 66 * k, 0), children=[
             ui("Fill", FULL, [0.5, 0.5], [0, 0], components=[image("#ffffffff", 8, raycast=False)])])
             for k in range(DAMAGE_SEGMENTS)]
-        kids.append(ui("FillBar", TOP, [0.5, 0.5], [210, 26], (0, -196), children=segments))
+        kids.append(ui("FillBar", TOP, [0.5, 0.5], [200, 26], (0, -196), children=segments))
     else:
-        kids.append(label("Hint", hint, 30, (0, -196), (230, 44), "#cbd5e1ff", 3, anchor=TOP))
+        # The code writes what the next level changes here ("1.0 -> 1.4 /s").
+        kids.append(label("Hint", hint, 30, (0, -196), (inner, 44), "#cbd5e1ff", 3, anchor=TOP))
     kids += [
         cover("Buy", "#22c55eff", "EX_IncrementalManager.BuyIncremental(%s)" % row_id, True),
         cover("Disabled", "#6b7280ff", "EX_IncrementalManager.DisabledHaptic", False),
         cover("Free", "#a855f7ff", "EX_IncrementalManager.BuyIncrementalRW(%s)" % row_id, False,
               [ui("Label", FULL, [0.5, 0.5], [0, 0], components=[text("FREE", 44, outline=4)])]),
-        coin("Coin", (-72, 64), 50, anchor=BOTTOM),
-        label("Cost", "100", 46, (26, 64), (150, 80), anchor=BOTTOM),
+        coin("Coin", (-66, 76), 50, anchor=BOTTOM),
+        label("Cost", "100", 46, (26, 76), (140, 80), anchor=BOTTOM),
     ]
-    return ui(row_id, BOTTOM, [0.5, 0], [240, 360], (-382.5 + 255 * index, 30),
+    x = CARD_STEP * (index - (len(UPGRADE_ROWS) - 1) / 2)
+    return ui(row_id, BOTTOM, [0.5, 0], [CARD_WIDTH, 380], (x, 30),
               [image("#0f172ad9", 28)], kids)
 
 
 def upgrade_wiring(entry):
     row = "Canvas/Upgrades/" + entry["ID"]
+    damage = entry["ID"] == "Damage"
     return dict(entry, EnabledBtn=row + "/Buy", DisableBtn=row + "/Disabled", RwBtn=row + "/Free",
                 LevelText=row + "/Level", CostText=row + "/Cost",
-                fillBar=row + "/FillBar" if entry["ID"] == "Damage" else None)
+                EffectText=None if damage else row + "/Hint",
+                fillBar=row + "/FillBar" if damage else None)
 
 
 incremental = dict(incremental, IncrementalButtons="Canvas/Upgrades",
@@ -143,29 +154,53 @@ incremental = dict(incremental, IncrementalButtons="Canvas/Upgrades",
 # The money display slides by 100 of its own units (the currency's slide): it sits in a
 # dock scaled x4, so out it clears the right edge and in it shows whole.
 money_dock = ui("MoneyDock", ([1, 1], [1, 1]), [1, 1], [0, 0], (-36, -40), children=[
-    ui("Money", CENTER, [1, 1], [90, 26], (100, 0), [image("#00000059", 13)], [
+    ui("Money", CENTER, [1, 1], [70, 26], (100, 0), [image("#00000059", 13)], [
         ui("Icon", ([0, 0.5], [0, 0.5]), [0.5, 0.5], [20, 20], (13.5, 0), [COIN]),
         ui("Amount", FULL, [1, 0.5], [-27.5, 0], (-6, 0), [text("0", 15, outline=4, align="right")]),
     ])])
 money_dock["scale"] = [4, 4, 1]
 currency = dict(currency, MoneyText="Canvas/MoneyDock/Money/Amount")
 
+# The run's coins, top left (the balance's place, top right, is empty while a run plays; the
+# stage title keeps the middle). Coins picked up fly into the icon from where they lay.
+RUN_COIN_FLYERS = 10
+run_coins = ui("RunCoins", ([0, 1], [0, 1]), [0, 1], [220, 92], (36, -46),
+               [image("#00000059", 46, raycast=False)], [
+    coin("Icon", (-64, 0), 72),
+    ui("Amount", FULL, [1, 0.5], [-100, 0], (-18, 0), [text("0", 56, outline=4, align="right")]),
+    *[coin("Flyer%d" % k, (-64, 0), 64) for k in range(RUN_COIN_FLYERS)],
+])
+run_coin_counter = {
+    "type": "RunCoinCounter", "counter": "Canvas/PlayUi/RunCoins",
+    "amountText": "Canvas/PlayUi/RunCoins/Amount", "icon": "Canvas/PlayUi/RunCoins/Icon",
+    "flyers": ["Canvas/PlayUi/RunCoins/Flyer%d" % k for k in range(RUN_COIN_FLYERS)]}
+
 start_panel = ui("StartPanel", FULL, [0.5, 0.5], [0, 0], components=[
     image("#00000000"), button(["EX_GameManager.StartGame", "EX_UIManager.PlayButton"])], children=[
     # Between the gun and the upgrade panel.
     ui("Hint", BOTTOM, [0.5, 0], [900, 90], (0, 432), [text("TAP TO PLAY", 60, outline=5)]),
     toggle("HapticToggle", (36, -40), "HAPTIC", "EX_UIManager.HapticButton"),
-    toggle("SoundToggle", (36, -140), "SOUND", "EX_UIManager.SoundButton"),
-    pill("PreviousLevel", (-130, -200), (90, 90), "#00000059", "<", 56,
-         ["EX_UIManager.PreviousLevelButtonForLevelDesign"], anchor=TOP),
-    pill("NextLevel", (130, -200), (90, 90), "#00000059", ">", 56,
-         ["EX_UIManager.NextLevelButtonForLevelDesign"], anchor=TOP),
+    toggle("SoundToggle", (36, -176), "SOUND", "EX_UIManager.SoundButton"),
+    # Level steps for level design: hidden until the developer panel has been opened once.
+    pill("PreviousLevel", (-150, -210), (120, 120), "#00000059", "<", 64,
+         ["EX_UIManager.PreviousLevelButtonForLevelDesign"], anchor=TOP, active=False),
+    pill("NextLevel", (150, -210), (120, 120), "#00000059", ">", 64,
+         ["EX_UIManager.NextLevelButtonForLevelDesign"], anchor=TOP, active=False),
+])
+
+# Until the first sideways drag of a run: a finger sweeps along a track under the words. It
+# takes no taps, so the start panel beneath still starts the run.
+drag_hint = ui("DragHint", BOTTOM, [0.5, 0], [900, 210], (0, 540), children=[
+    ui("Finger", CENTER, [0.5, 0.5], [96, 96], (0, -40), [image("#ffffffee", 48, raycast=False)], [
+        ui("Core", CENTER, [0.5, 0.5], [54, 54], components=[image("#f59e0bff", 27, raycast=False)])]),
+    ui("Track", CENTER, [0.5, 0.5], [560, 14], (0, -40), [image("#ffffff66", 7, raycast=False)]),
+    label("Text", "HOLD AND DRAG TO STEER", 50, (0, 60), (900, 80), outline=5),
 ])
 
 reward_dock = ui("RewardDock", CENTER, [0.5, 0.5], [0, 0], (0, -40), children=[
     ui("RewardCard", CENTER, [0.5, 0.5], [410, 180], (900, 0), [image("#1e293bf2", 20)], [
         label("Caption", "COINS OF THE RUN", 25, (0, 55), (380, 40)),
-        label("Note", "x INCOME BONUS", 19, (0, 20), (380, 30), "#93c5fdff", 2),
+        label("Note", "x1 INCOME BONUS", 19, (0, 20), (380, 30), "#93c5fdff", 2),
         pill("Collect", (0, -45), (240, 65), "#f59e0bff", "COLLECT", 32, ["EX_UIManager.ShowReward"],
              active=False),
     ])])
@@ -190,14 +225,14 @@ level_complete = ui("LevelCompletePanel", FULL, [0.5, 0.5], [0, 0],
     ]),
     pill("NextLevel", (0, -380), (620, 170), "#22c55eff", "NEXT LEVEL", 76,
          ["EX_UIManager.NextLevelButton"], active=False),
-    pill("Replay", (-230, -640), (380, 110), "#334155e6", "REPLAY", 48, ["EX_UIManager.ReplayButton"]),
-    pill("Home", (230, -640), (380, 110), "#334155e6", "HOME", 48, ["EX_UIManager.HomeButton"]),
+    pill("Replay", (-230, -640), (380, 124), "#334155e6", "REPLAY", 48, ["EX_UIManager.ReplayButton"]),
+    pill("Home", (230, -640), (380, 124), "#334155e6", "HOME", 48, ["EX_UIManager.HomeButton"]),
 ])
 
 game_over = panel("GameOverPanel", "GAME OVER", "The walls held this time", "RETRY",
                   "EX_UIManager.ReplayButton")
 game_over["children"].append(
-    pill("Home", (0, -380), (380, 110), "#334155e6", "HOME", 48, ["EX_UIManager.HomeButton"]))
+    pill("Home", (0, -380), (380, 124), "#334155e6", "HOME", 48, ["EX_UIManager.HomeButton"]))
 
 # A second chance with a 3 s countdown; nothing in the game opens it, scene data may.
 countdown = image("#f59e0bff", 160, raycast=False)
@@ -211,7 +246,7 @@ revive = ui("RevivePanel", FULL, [0.5, 0.5], [0, 0], components=[image("#0b1a2ec
         label("Heart", "+1", 96, (0, 0), (240, 160), "#ffe14dff", 6),
     ]),
     pill("Revive", (0, -220), (560, 160), "#22c55eff", "REVIVE", 72, ["EX_UIManager.ReviveButton"]),
-    pill("Skip", (0, -420), (400, 100), "#334155e6", "NO THANKS", 44, ["EX_UIManager.SkipButton"]),
+    pill("Skip", (0, -420), (400, 124), "#334155e6", "NO THANKS", 44, ["EX_UIManager.SkipButton"]),
 ])
 
 canvas = {
@@ -220,9 +255,14 @@ canvas = {
     "children": [
         ui("PlayUi", FULL, [0.5, 0.5], [0, 0], children=[
             # At the very top, level with the money: lower it sits on the horizon over the gates.
-            ui("Stage", TOP, [0.5, 1], [440, 90], (0, -46), [text("STAGE 1", 58)]),
+            # Narrow: on a 9:20 phone it keeps clear of the balance and the run's coins.
+            ui("Stage", TOP, [0.5, 1], [290, 90], (0, -46), [text("STAGE 1", 58)]),
+            run_coins,
         ]),
+        # The tint of a bad gate pass, over the run and under every panel.
+        ui("PassFlash", FULL, [0.5, 0.5], [0, 0], components=[image("#00000000", raycast=False)]),
         start_panel,
+        drag_hint,
         # Starts 200 below its place; the upgrades slide it up on the first frame.
         ui("Upgrades", ([0, 0], [1, 0]), [0.5, 0], [0, 420], (0, -200),
            children=[upgrade_card(i, *row) for i, row in enumerate(UPGRADE_ROWS)]),
@@ -249,7 +289,11 @@ flow_screens = {
     "playUi": "Canvas/PlayUi",
     "HapticButtonUIs": ["Canvas/StartPanel/HapticToggle/Off", "Canvas/StartPanel/HapticToggle/On"],
     "SoundButtonUIs": ["Canvas/StartPanel/SoundToggle/Off", "Canvas/StartPanel/SoundToggle/On"],
+    "incomeBonusText": "Canvas/LevelCompletePanel/RewardDock/RewardCard/Note",
+    "levelDesignArrows": ["Canvas/StartPanel/PreviousLevel", "Canvas/StartPanel/NextLevel"],
+    "dragHint": "Canvas/DragHint",
 }
+
 
 
 def burst(name, start, end, speed, spread):
@@ -331,6 +375,8 @@ scene = {
                 "CameraPositions": ["CameraRig/Poses/Idle", "CameraRig/Poses/Run",
                                     "CameraRig/Poses/Finish", "CameraRig/Poses/Attachment"]}]},
             {"name": "EX_UIManager", "components": [flow_screens]},
+            {"name": "RunCoinCounter", "components": [run_coin_counter]},
+            {"name": "ScreenFlash", "components": [{"type": "ScreenFlash", "image": "Canvas/PassFlash"}]},
             {"name": "StageUIManager", "components": [{"type": "StageUIManager"}]},
             {"name": "Economy", "components": [currency, incremental]},
         ]},

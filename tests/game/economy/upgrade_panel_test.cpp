@@ -1,4 +1,7 @@
 // The upgrade panel of the game scene: its rows and looks, and purchases pressed on its buttons.
+#include <functional>
+#include <string>
+
 #include "common/game_fixture.h"
 #include "economy/ex_currency_manager.h"
 #include "economy/ex_incremental_manager.h"
@@ -176,6 +179,38 @@ TEST_F(UpgradePanelTest, AFireRatePurchaseSpeedsUpEveryGunAtOnce) {
   EXPECT_FLOAT_EQ(after, PlayerStatManager::Instance()->BulletRate());
   EXPECT_EQ(Entry("FireRate").level, 1);
   EXPECT_EQ(host->Prefs().GetInt("IncFireRateLevel"), 1);
+}
+
+// Each card shows the number a purchase changes, before -> after, from the stats the row uses:
+// after a purchase the old "after" is the new "before".
+TEST_F(UpgradePanelTest, CardsShowTheStatBeforeAndAfterTheNextLevel) {
+  Launch(100000);
+  const PlayerStatManager& stats = *PlayerStatManager::Instance();
+  const EX_CurrencyManager& currency = *EX_CurrencyManager::Instance();
+  struct Case {
+    const char* id;
+    std::function<float()> stat;
+    const char* unit;
+  } cases[] = {{"FireRate", [&] { return stats.BulletRate(); }, " /s"},
+               {"Range", [&] { return stats.BulletRange(); }, " s"},
+               {"Income", [&] { return currency.IncomeMultiplier(); }, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string text = Entry(c.id).EffectText->Text();
+    const size_t arrow = text.find(" -> ");
+    ASSERT_NE(arrow, std::string::npos) << text;
+    auto number = [](std::string s) { return std::stof(s[0] == 'x' ? s.substr(1) : s); };
+    const float before = c.stat();
+    EXPECT_NEAR(number(text.substr(0, arrow)), before, 0.051f) << text;
+    ASSERT_TRUE(Buy(c.id));
+    const float after = c.stat();
+    EXPECT_GT(after, before);
+    EXPECT_NEAR(number(text.substr(arrow + 4)), after, 0.051f) << text;
+    EXPECT_TRUE(text.ends_with(c.unit)) << text;
+    const std::string next = Entry(c.id).EffectText->Text();
+    EXPECT_NEAR(number(next.substr(0, next.find(" -> "))), after, 0.051f) << next;
+  }
+  EXPECT_EQ(Entry("Damage").EffectText.Get(), nullptr) << "its bar shows the progress";
 }
 
 TEST_F(UpgradePanelTest, RapidPurchasesEndOnTheRowsOwnScale) {

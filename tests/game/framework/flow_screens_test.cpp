@@ -1,14 +1,20 @@
 // The screens between and around runs, on the real game scene: the reward step, the revive
 // countdown, the stored toggles and what they silence, the buttons and keys that reload scenes,
 // and the money display's slide.
+#include <cmath>
+#include <set>
+#include <string>
+
 #include "common/game_fixture.h"
 #include "economy/ex_currency_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_level_manager.h"
 #include "framework/home_screen.h"
+#include "framework/money_format.h"
 #include "framework/ui_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/haptics/haptics.h"
+#include "platform/overlay/canvas.h"
 #include "platform/overlay/layout.h"
 #include "platform/overlay/ui_button.h"
 #include "platform/overlay/ui_rect.h"
@@ -25,7 +31,13 @@ struct Keys : rf::Subsystem {
     for (rf::Key k : hold) in.PressKey(k);
     for (rf::Key k : press) in.PressKey(k);
     press.clear();
+    if (drag_x != 0.0f) {
+      in.touch_count = 1;
+      in.touch_delta = glm::vec2(drag_x, 0.0f);
+      drag_x = 0.0f;
+    }
   }
+  float drag_x = 0.0f;  // one frame of a finger moving sideways by this many pixels
 };
 
 class FlowTest : public testing::GameTest {
@@ -135,9 +147,11 @@ TEST_F(FlowTest, WinShowsTheRunsMoneyTimesIncomeAndTheRewardPaysItOnce) {
   game->Win();
   EXPECT_TRUE(ui->LevelCompleteShown());
   EXPECT_FALSE(Shown("Canvas/PlayUi"));
-  EXPECT_EQ(ui->levelCollectedMoneyText->Text(), "60");
+  EXPECT_EQ(ui->levelCollectedMoneyText->Text(), "0") << "the payout counts up from 0";
+  EXPECT_EQ(ui->incomeBonusText->Text(), "x1.2 INCOME BONUS");
   EXPECT_FALSE(Shown("Canvas/LevelCompletePanel/RewardDock/RewardCard/Collect"));
   host->RunFrames(61);
+  EXPECT_EQ(ui->levelCollectedMoneyText->Text(), "60");
   ASSERT_TRUE(Shown("Canvas/LevelCompletePanel/RewardDock/RewardCard/Collect"))
       << "1 s after the panel";
 
@@ -154,6 +168,44 @@ TEST_F(FlowTest, WinShowsTheRunsMoneyTimesIncomeAndTheRewardPaysItOnce) {
   EXPECT_EQ(EX_GameManager::Instance()->state, GameState::Pause);
   EXPECT_EQ(EX_UIManager::Instance()->levelTxts[0]->Text(), "STAGE 2");
   EXPECT_FLOAT_EQ(Balance(), 70);
+}
+
+// The count passes through whole coins only and stops on the payout exactly, fractions and all;
+// the note gives the real multiplier.
+TEST_F(FlowTest, WinCountsTheMoneyUpToTheExactPayoutBesideTheIncomeMultiplier) {
+  struct Case {
+    int income_level;
+    float run_money;
+    const char* note;
+  } cases[] = {
+      {0, 40, "x1 INCOME BONUS"}, {5, 37, "x1.5 INCOME BONUS"}, {13, 3, "x2.3 INCOME BONUS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    host->Prefs().DeleteAll();
+    host->Prefs().SetInt("IncIncomeLevel", c.income_level);
+    Launch();
+    auto* currency = EX_CurrencyManager::Instance();
+    currency->InGameMoney = c.run_money;
+    const float payout = c.run_money * currency->IncomeMultiplier();
+    game->StartGame();
+    game->Win();
+    EXPECT_EQ(ui->incomeBonusText->Text(), c.note);
+    std::vector<std::string> shown;
+    const int frames = static_cast<int>(EX_UIManager::kCountUpSeconds * 60.0f) + 2;
+    for (int f = 0; f < frames; ++f) {
+      shown.push_back(ui->levelCollectedMoneyText->Text());
+      host->Frame();
+    }
+    shown.push_back(ui->levelCollectedMoneyText->Text());
+    EXPECT_EQ(shown.back(), MoneyToText(payout));
+    for (size_t i = 0; i + 1 < shown.size(); ++i) {
+      if (shown[i] == shown.back()) continue;
+      const float value = std::stof(shown[i]);
+      EXPECT_EQ(value, std::floor(value)) << "frame " << i << ": " << shown[i];
+      EXPECT_LE(value, payout);
+    }
+    EXPECT_GT(std::set<std::string>(shown.begin(), shown.end()).size(), 3u) << "it counts";
+  }
 }
 
 TEST_F(FlowTest, ReviveCountdownEndsInTheGameOverPanelUnlessAnswered) {
@@ -219,6 +271,43 @@ TEST_F(FlowTest, KeysReplayStepAndResetThroughTheStore) {
     EXPECT_EQ(EX_GameManager::Instance()->state == GameState::Pause, c.reloaded);
     EXPECT_FLOAT_EQ(Balance(), c.hold.empty() ? 500 : 0);
   }
+}
+
+// A new player never sees the level steps; once the developer panel has been opened they stay,
+// across launches. The keys work either way (KeysReplayStepAndResetThroughTheStore).
+TEST_F(FlowTest, LevelStepArrowsShowOnlyOnceTheDeveloperPanelHasBeenOpened) {
+  const char* arrows[] = {"Canvas/StartPanel/PreviousLevel", "Canvas/StartPanel/NextLevel"};
+  Launch();
+  for (const char* arrow : arrows) EXPECT_FALSE(Shown(arrow)) << arrow;
+  keys->press = {rf::Key::C};
+  host->RunFrames(2);
+  EXPECT_EQ(host->Prefs().GetInt("DevPanelSeen", 0), 1);
+  for (const char* arrow : arrows) EXPECT_TRUE(Shown(arrow)) << arrow << ": at once";
+  host->Prefs().SetInt("CheatPanelOn", 0);
+  Launch();
+  for (const char* arrow : arrows) EXPECT_TRUE(Shown(arrow)) << arrow << ": after a relaunch";
+}
+
+// The hint stays through taps and the start of the run; the first sideways drag in a run ends
+// it for good.
+TEST_F(FlowTest, DragHintShowsUntilTheFirstSidewaysDragOfARun) {
+  Launch();
+  EXPECT_TRUE(Shown("Canvas/DragHint"));
+  const float x = Node("Canvas/DragHint/Finger")->LocalPosition().x;
+  host->RunFrames(20);
+  EXPECT_NE(Node("Canvas/DragHint/Finger")->LocalPosition().x, x) << "the finger sweeps";
+  keys->drag_x = 12.0f;
+  host->Frame();
+  EXPECT_TRUE(Shown("Canvas/DragHint")) << "a drag before the run starts does not count";
+  game->StartGame();
+  host->RunFrames(5);
+  EXPECT_TRUE(Shown("Canvas/DragHint"));
+  keys->drag_x = 12.0f;
+  host->Frame();
+  EXPECT_FALSE(Shown("Canvas/DragHint"));
+  EXPECT_EQ(host->Prefs().GetInt("DragHintDone", 0), 1);
+  Launch();
+  EXPECT_FALSE(Shown("Canvas/DragHint")) << "not on later launches";
 }
 
 TEST_F(FlowTest, HomeLoadsTheTitleWhosePlayLoadsTheGame) {
@@ -288,6 +377,61 @@ TEST_F(FlowTest, SlidingPanelsAreWhollyOnScreenOrWhollyOff) {
       host->RunFrames(20);
       EXPECT_EQ(where(c.path, screen), c.expected) << c.when << ", " << c.path;
     }
+  }
+}
+
+// Phones 360 x 800 and 390 x 844 CSS px (a device scale only multiplies every rectangle) and the
+// desktop window: the start screen's parts and the run's top line lie apart and on the screen,
+// and every button a player presses is at least 44 px tall.
+TEST_F(FlowTest, PhoneScreensShowStartScreenAndRunWithoutOverlapsAndFingerSizedButtons) {
+  const std::vector<std::string> start_screen = {
+      "Canvas/PlayUi/Stage",           "Canvas/MoneyDock/Money",   "Canvas/StartPanel/HapticToggle",
+      "Canvas/StartPanel/SoundToggle", "Canvas/StartPanel/Hint",   "Canvas/DragHint",
+      "Canvas/Upgrades/Damage",        "Canvas/Upgrades/FireRate", "Canvas/Upgrades/Range",
+      "Canvas/Upgrades/Income"};
+  const std::vector<std::string> run = {"Canvas/PlayUi/Stage", "Canvas/PlayUi/RunCoins"};
+  auto check = [&](const std::vector<std::string>& paths, rf::Vec2 screen, const char* when) {
+    std::vector<rf::OverlayItem> items;
+    rf::LayoutOverlay(scene(), screen, items);
+    std::vector<const rf::UiRect*> rects;
+    for (const std::string& path : paths) {
+      const auto* rect = Node(path)->GetComponent<rf::UiRect>();
+      EXPECT_TRUE(Shown(path)) << when << ": " << path;
+      EXPECT_TRUE(rect->ScreenMin().x >= -0.5f && rect->ScreenMin().y >= -0.5f &&
+                  rect->ScreenMax().x <= screen.x + 0.5f && rect->ScreenMax().y <= screen.y + 0.5f)
+          << when << ": " << path << " is cut at the screen's edge";
+      rects.push_back(rect);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const rf::Vec2 lo = glm::max(rects[i]->ScreenMin(), rects[j]->ScreenMin());
+        const rf::Vec2 hi = glm::min(rects[i]->ScreenMax(), rects[j]->ScreenMax());
+        EXPECT_FALSE(hi.x - lo.x > 0.5f && hi.y - lo.y > 0.5f)
+            << when << ": " << paths[i] << " overlaps " << paths[j];
+      }
+    for (const rf::OverlayItem& item : items) {
+      const auto* button = item.node->GetComponent<rf::UiButton>();
+      if (!button || item.canvas->worldSpace || button->onClick.calls.empty()) continue;
+      const std::string& call = button->onClick.calls.front().name;
+      // The tap-anywhere start area and the developer panel's hidden tap areas are no buttons.
+      if (call == "EX_GameManager.StartGame" || call.starts_with("CheatManager.")) continue;
+      EXPECT_GE(item.max.y - item.min.y, 44.0f) << when << ": " << item.node->Name() << " " << call;
+    }
+  };
+  const rf::Vec2 screens[] = {{360, 800}, {390, 844}, {540, 960}};
+  for (rf::Vec2 screen : screens) {
+    SCOPED_TRACE(::testing::Message() << screen.x << " x " << screen.y);
+    host->Prefs().DeleteAll();
+    host->GetInput().screen_size = screen;
+    Launch();
+    host->RunFrames(30);
+    check(start_screen, screen, "start screen");
+    game->StartGame();
+    host->RunFrames(30);
+    check(run, screen, "run");
+    game->Win();
+    host->RunFrames(130);
+    check({"Canvas/LevelCompletePanel/RewardDock/RewardCard"}, screen, "level complete");
   }
 }
 

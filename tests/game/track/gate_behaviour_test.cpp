@@ -118,9 +118,9 @@ TEST_F(GateTest, SetUpShowsValueCaptionStepAndMaterials) {
       {Type::Damage, 5.0f, false, 0.0f, "5", 1, nullptr, 0},
       {Type::FireRate, -2.7f, false, 0.0f, "-2", 0, nullptr, 0},
       {Type::Range, 0.0f, false, 0.0f, "0", 1, nullptr, 0},
-      {Type::Damage, 0.0f, true, 0.5f, "0", 1, "+0.5", 1},
-      {Type::Range, 8.0f, true, -1.0f, "8", 1, "-1", 0},
-      {Type::FireRate, -3.5f, true, 0.0f, "-3.5", 0, "0", 1},
+      {Type::Damage, 0.0f, true, 0.5f, "0", 1, "+0.5 per hit", 1},
+      {Type::Range, 8.0f, true, -1.0f, "8", 1, "-1 per hit", 0},
+      {Type::FireRate, -3.5f, true, 0.0f, "-3.5", 0, "0 per hit", 1},
   };
   for (const Case& c : cases) {
     GateBehaviour* g = Make([&](GateBehaviour& g) {
@@ -259,7 +259,7 @@ TEST_F(GateTest, LockTakesTheStoredMultiplierAndZeroOpensAtOnce) {
   doubled->Hit(10.0f);
   EXPECT_FALSE(doubled->isLockedGate);
   EXPECT_TRUE(Shown(doubled->LimitHolder));
-  EXPECT_EQ(doubled->LimitText->Text(), "+2");
+  EXPECT_EQ(doubled->LimitText->Text(), "+2 per hit");
   EXPECT_EQ(MaterialOf(doubled->LimitedObject), doubled->LimitedMaterials[1].get());
 
   GateBehaviour* open = Make(locked(0.0f, false));
