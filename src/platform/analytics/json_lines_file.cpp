@@ -15,6 +15,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/core/file_kind.h"
 #include "platform/core/log.h"
 #include "platform/core/once_log.h"
 
@@ -23,15 +24,6 @@ namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string KindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
 
 // Closes the descriptor it holds.
 class Fd {
@@ -62,7 +54,7 @@ int OpenForAppend(const fs::path& file, std::string& why) {
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "it is " + KindOf(st.st_mode) + ", not a regular file";
+    why = "it is " + FileKindOf(st.st_mode) + ", not a regular file";
     ::close(fd);
     return -1;
   }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/core/file_kind.h"
 #include "platform/core/log.h"
 #include "platform/prefs/durable_write.h"
 
@@ -95,15 +96,6 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* stmt, std::string& problem) {
   return std::nullopt;
 }
 
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
 // What is at the path before SQLite touches it. Only a regular file (or none) is opened: a FIFO
 // blocks the first open or read forever, and a device (a link to /dev/null) takes every write and
 // keeps nothing. Empty when the path is fine; `exists` tells a missing file from an existing one.
@@ -114,7 +106,7 @@ std::string CheckPath(const fs::path& path, bool& exists) {
     if (errno == ENOENT) return {};
     return fmt::format("cannot inspect it: {}", std::strerror(errno));
   }
-  if (!S_ISREG(st.st_mode)) return "it is " + KindOf(st.st_mode) + ", not a regular file";
+  if (!S_ISREG(st.st_mode)) return "it is " + FileKindOf(st.st_mode) + ", not a regular file";
   exists = true;
   return {};
 }
